@@ -1,0 +1,71 @@
+#pragma once
+// The persistent preference store: typed values (int, float, string) under case-sensitive keys,
+// kept in one SQLite file. Every write is its own committed transaction, so a value written
+// just before a crash is there at the next start. Every read names its default.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ash {
+
+class PrefsStore {
+ public:
+  enum class Type { Int, Float, String };
+  struct Entry {
+    std::string key;
+    Type type;
+    std::string value;  // decimal for numbers
+  };
+
+  // Opens (or creates) `<dir>/prefs.db`, creating `dir` when missing. A corrupt or unreadable
+  // file is renamed aside (prefs.db.corrupt-<unix time>) with a log line naming both paths, and
+  // a fresh store is started. Returns null only when no store can be made at all, with `error`.
+  static std::unique_ptr<PrefsStore> Open(const std::string& dir, std::string* error = nullptr);
+  // A store that lives in memory only (tests, tools).
+  static std::unique_ptr<PrefsStore> OpenInMemory();
+  ~PrefsStore();
+
+  int GetInt(const std::string& key, int defaultValue) const;
+  float GetFloat(const std::string& key, float defaultValue) const;
+  std::string GetString(const std::string& key, const std::string& defaultValue) const;
+  void SetInt(const std::string& key, int value);
+  void SetFloat(const std::string& key, float value);
+  void SetString(const std::string& key, const std::string& value);
+  bool HasKey(const std::string& key) const;
+  void DeleteKey(const std::string& key);
+  void DeleteAll();
+  std::vector<Entry> List() const;  // sorted by key
+  const std::string& path() const;
+
+  // Called after every successful write (key, type, value as text); the app traces it.
+  std::function<void(const std::string&, Type, const std::string&)> onWrite;
+
+  static const char* TypeName(Type t);  // "int", "float", "string"
+
+ private:
+  PrefsStore();
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The game's access to the store, as the game logic expects it (static calls). The app binds
+// the open store at start; with no store bound, reads give their defaults and writes are
+// dropped with a log line.
+class PlayerPrefs {
+ public:
+  static void Bind(PrefsStore* store);
+  static PrefsStore* bound();
+  static int GetInt(const std::string& key, int defaultValue = 0);
+  static float GetFloat(const std::string& key, float defaultValue = 0);
+  static std::string GetString(const std::string& key, const std::string& defaultValue = "");
+  static void SetInt(const std::string& key, int value);
+  static void SetFloat(const std::string& key, float value);
+  static void SetString(const std::string& key, const std::string& value);
+  static bool HasKey(const std::string& key);
+  static void DeleteKey(const std::string& key);
+  static void DeleteAll();
+};
+
+}  // namespace ash

@@ -1,0 +1,28 @@
+#pragma once
+// CPU-side RGBA8 image shared by the interface, the video player and screen capture. The renderer
+// uploads it when `version` changes.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ash {
+
+struct Texture2D {
+  std::string name;
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;  // width * height * 4, rows top to bottom
+  uint64_t version = 0;       // bump after changing the pixels
+  uint32_t gpuId = 0;         // owned by the renderer
+  uint64_t gpuVersion = 0;
+
+  void Resize(int w, int h) {
+    width = w;
+    height = h;
+    rgba.assign(size_t(w) * size_t(h) * 4, 0);
+    ++version;
+  }
+};
+using TexturePtr = std::shared_ptr<Texture2D>;
+
+}  // namespace ash

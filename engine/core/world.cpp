@@ -167,7 +167,6 @@ void World::ActivateTree(GameObject& obj) {
 }
 
 void World::DeactivateTree(GameObject& obj) {
-  if (!obj.activeSelf_) return;  // its subtree was already inactive
   std::vector<Component*> list;
   for (auto& c : obj.components_) list.push_back(c.get());
   for (Component* c : list) {
@@ -178,7 +177,8 @@ void World::DeactivateTree(GameObject& obj) {
     }
   }
   std::vector<Transform*> kids = obj.transform_.children();
-  for (Transform* t : kids) DeactivateTree(t->gameObject());
+  for (Transform* t : kids)
+    if (t->gameObject().activeSelf_) DeactivateTree(t->gameObject());  // else already inactive
 }
 
 void World::Destroy(GameObject& obj, float delaySeconds) {

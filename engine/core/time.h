@@ -16,6 +16,8 @@ class Clock {
   virtual void Tick() {}
   // Blocks the caller (only frame pacing does this); a virtual clock just advances.
   virtual void SleepFor(double seconds) = 0;
+  // One turn of a busy wait; a virtual clock lets a sliver of time pass so spins end.
+  virtual void Spin() {}
 };
 
 class WallClock : public Clock {
@@ -38,6 +40,7 @@ class VirtualClock : public Clock {
   void SleepFor(double seconds) override {
     if (seconds > 0) now_ += seconds;
   }
+  void Spin() override { now_ += 1e-4; }
   void Advance(double seconds) { now_ += seconds; }
   double step() const { return step_; }
   void set_step(double s) { step_ = s; }
@@ -59,6 +62,10 @@ struct Time {
   int64_t frameCount = 0;
   bool inFixedStep = false;        // deltaTime reads fixedDeltaTime while true
   Clock* clock = nullptr;
+
+  // Frame pacing requests (the window front end applies them): -1 = no cap.
+  int targetFrameRate = -1;
+  int vSyncCount = 1;
 
   // Real time since start-up, read now (not at frame start).
   double realtimeSinceStartup() const { return clock ? clock->Now() : 0.0; }

@@ -93,9 +93,13 @@ class RawImage : public Graphic {
   TexturePtr texture;
 };
 
-class Selectable : public Graphic {
+// Buttons, sliders and toggles are not drawn themselves: they tint the Image on their own object
+// (normal, pressed, disabled looks) and take pointer input over their RectTransform.
+class Selectable : public Component {
  public:
   bool interactable = true;
+  Graphic* targetGraphic() const { return gameObject().GetComponent<Image>(); }
+  RectTransform* rect() const { return gameObject().GetComponent<RectTransform>(); }
 };
 
 class Button : public Selectable {

@@ -1,0 +1,393 @@
+#include "engine/anim/animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+
+namespace ash {
+
+namespace {
+constexpr int kMaxLoopsPerTick = 64;  // a tiny clip on a long frame must not flood events
+
+float Wrapped(const AnimatorState& s, float t) {
+  if (s.loop) return t - std::floor(t);
+  return std::clamp(t, 0.0f, 1.0f);
+}
+}  // namespace
+
+// --- data ---
+
+Vec3 JointCurve::Sample(float t) const {
+  if (keys.empty()) return Vec3(0);
+  if (t <= keys.front().time) return keys.front().value;
+  if (t >= keys.back().time) return keys.back().value;
+  for (size_t i = 1; i < keys.size(); ++i) {
+    const Key& b = keys[i];
+    if (t > b.time) continue;
+    const Key& a = keys[i - 1];
+    const float span = b.time - a.time;
+    const float f = span > 0 ? (t - a.time) / span : 1.0f;
+    return a.value + (b.value - a.value) * f;
+  }
+  return keys.back().value;
+}
+
+AnimatorState& AnimatorLayer::AddState(const std::string& n, float length, bool loop) {
+  AnimatorState s;
+  s.name = n;
+  s.length = length;
+  s.loop = loop;
+  states.push_back(std::move(s));
+  if (defaultState.empty()) defaultState = n;
+  return states.back();
+}
+
+AnimatorTransition& AnimatorLayer::AddTransition(const std::string& from, const std::string& to) {
+  AnimatorTransition t;
+  t.from = from;
+  t.to = to;
+  transitions.push_back(std::move(t));
+  return transitions.back();
+}
+
+AnimatorTransition& AnimatorLayer::AddAnyStateTransition(const std::string& to) { return AddTransition("", to); }
+
+int AnimatorLayer::FindState(const std::string& n) const {
+  for (size_t i = 0; i < states.size(); ++i)
+    if (states[i].name == n) return int(i);
+  return -1;
+}
+
+bool AnimatorController::Validate() const {
+  bool ok = true;
+  auto bad = [&](const std::string& layer, const std::string& what) {
+    log::error("animator controller '{}', layer '{}': {}", name, layer, what);
+    ok = false;
+  };
+  for (const AnimatorLayer& l : layers) {
+    if (l.states.empty()) bad(l.name, "has no states");
+    if (!l.defaultState.empty() && l.FindState(l.defaultState) < 0)
+      bad(l.name, "defaultState '" + l.defaultState + "' is not a state");
+    for (const AnimatorState& s : l.states) {
+      if (!(s.length > 0)) bad(l.name, "state '" + s.name + "' has length <= 0 (it plays as 1 ms)");
+      for (const AnimationEvent& e : s.events)
+        if (e.normalizedTime < 0 || e.normalizedTime > 1 || e.method.empty())
+          bad(l.name, "state '" + s.name + "' has an event outside [0, 1] or without a method");
+    }
+    for (const AnimatorTransition& t : l.transitions) {
+      const std::string id = "transition '" + (t.from.empty() ? std::string("<any>") : t.from) + "' -> '" + t.to + "'";
+      if (!t.from.empty() && l.FindState(t.from) < 0) bad(l.name, id + ": unknown source state");
+      if (l.FindState(t.to) < 0) bad(l.name, id + ": unknown target state");
+      if (!t.hasExitTime && t.conditions.empty()) bad(l.name, id + ": has neither conditions nor exit time");
+      for (const AnimatorCondition& c : t.conditions) {
+        const bool isTrigger = c.kind == AnimatorCondition::Kind::Trigger;
+        if (isTrigger ? !triggers.count(c.parameter) : !bools.count(c.parameter))
+          bad(l.name, id + ": unknown " + (isTrigger ? "trigger '" : "bool '") + c.parameter + "'");
+      }
+    }
+  }
+  return ok;
+}
+
+// --- Animator ---
+
+void Animator::Awake() { AnimatorSystem::Of(world()).Register(*this); }
+
+void Animator::OnDestroy() { controller_.reset(); }
+
+bool Animator::Warn(const std::string& what, const std::string& n) const {
+  if (warned_.insert(what + ":" + n).second)
+    log::warn("animator on '{}': {} '{}' (controller '{}'); ignored", gameObject().name, what, n,
+              controller_ ? controller_->name : std::string("<none>"));
+  return false;
+}
+
+void Animator::SetController(AnimatorControllerPtr c) {
+  // Joints go back to their rest pose before another controller takes them.
+  for (auto& [_, b] : bound_)
+    if (GameObject* o = b.object.get()) {
+      o->transform().localRotation = b.restRotation;
+      o->transform().localPosition = b.restPosition;
+    }
+  bound_.clear();
+  pose_.clear();
+  controller_ = std::move(c);
+  layers_.clear();
+  bools_.clear();
+  triggersSet_.clear();
+  if (!controller_) return;
+  bools_ = controller_->bools;
+  layers_.resize(controller_->layers.size());
+  for (size_t i = 0; i < layers_.size(); ++i) {
+    const AnimatorLayer& l = controller_->layers[i];
+    int s = l.FindState(l.defaultState);
+    if (s < 0 && !l.states.empty()) s = 0;
+    if (s >= 0) EnterState(int(i), s, 0, 0);
+  }
+}
+
+void Animator::SetTrigger(const std::string& n) {
+  if (!controller_ || !controller_->triggers.count(n)) {
+    Warn("unknown trigger", n);
+    return;
+  }
+  triggersSet_.insert(n);
+}
+
+void Animator::ResetTrigger(const std::string& n) { triggersSet_.erase(n); }
+
+void Animator::SetBool(const std::string& n, bool value) {
+  auto it = bools_.find(n);
+  if (it == bools_.end()) {
+    Warn("unknown bool", n);
+    return;
+  }
+  it->second = value;
+}
+
+bool Animator::GetBool(const std::string& n) const {
+  auto it = bools_.find(n);
+  return it != bools_.end() && it->second;
+}
+
+void Animator::Play(const std::string& state, int layer, float normalizedTime) {
+  if (!controller_ || layer < 0 || layer >= int(layers_.size())) {
+    Warn("Play on a missing layer, state", state);
+    return;
+  }
+  const int s = controller_->layers[size_t(layer)].FindState(state);
+  if (s < 0) {
+    Warn("Play of an unknown state", state);
+    return;
+  }
+  EnterState(layer, s, std::max(0.0f, normalizedTime), 0);
+}
+
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
+  AnimatorStateInfo info;
+  if (!controller_ || layer < 0 || layer >= int(layers_.size())) return info;
+  const LayerRun& L = layers_[size_t(layer)];
+  if (L.state < 0) return info;
+  const AnimatorState& s = controller_->layers[size_t(layer)].states[size_t(L.state)];
+  info.name = s.name;
+  info.normalizedTime = L.time;
+  info.length = s.length;
+  info.loop = s.loop;
+  return info;
+}
+
+void Animator::EnterState(int layer, int state, float normalizedTime, float fadeDuration) {
+  LayerRun& L = layers_[size_t(layer)];
+  L.prevState = fadeDuration > 0 ? L.state : -1;
+  L.prevTime = L.time;
+  L.fadeElapsed = 0;
+  L.fadeDuration = fadeDuration;
+  L.state = state;
+  L.time = normalizedTime;
+  L.eventCursor = normalizedTime;
+  L.cursorInclusive = true;
+  ++L.generation;
+}
+
+void Animator::Tick(float dt) {
+  if (!controller_) return;
+  const std::weak_ptr<LifeToken> token = lifeToken();
+  const AnimatorControllerPtr ctl = controller_;  // an event may swap it; keep this one alive
+  const float scaled = dt * speed;
+  for (size_t i = 0; i < layers_.size(); ++i) {
+    const AnimatorLayer& def = ctl->layers[i];
+    LayerRun& L = layers_[i];
+    if (L.state < 0) continue;
+    const AnimatorState& s = def.states[size_t(L.state)];
+    const float len = std::max(s.length, 1e-3f);
+    const float prev = L.time;
+    L.time = std::max(0.0f, L.time + scaled * s.speed / len);
+    if (L.prevState >= 0) {
+      const AnimatorState& ps = def.states[size_t(L.prevState)];
+      L.prevTime += scaled * ps.speed / std::max(ps.length, 1e-3f);
+      L.fadeElapsed += std::abs(scaled);
+      if (L.fadeElapsed >= L.fadeDuration) L.prevState = -1;
+    }
+    if (L.time > L.eventCursor || (L.cursorInclusive && L.time >= L.eventCursor)) {
+      const uint64_t gen = L.generation;
+      const bool completed = FireEvents(int(i), L.eventCursor, L.time, L.cursorInclusive);
+      auto alive = token.lock();
+      if (!alive || !alive->alive) return;  // destroyed by an event
+      if (controller_ != ctl || !isActiveAndEnabled()) return;  // swapped or switched off by an event
+      if (!completed || layers_[i].generation != gen) continue;  // an event changed the state
+      layers_[i].eventCursor = layers_[i].time;
+      layers_[i].cursorInclusive = false;
+    }
+    TryTransitions(int(i), prev);
+  }
+  BuildPose();
+  if (applyPose) ApplyPose();
+}
+
+bool Animator::FireEvents(int layer, float from, float to, bool inclusive) {
+  const AnimatorControllerPtr ctl = controller_;
+  const AnimatorState& s = ctl->layers[size_t(layer)].states[size_t(layers_[size_t(layer)].state)];
+  if (s.events.empty()) return true;
+  std::vector<const AnimationEvent*> order;
+  for (const AnimationEvent& e : s.events) order.push_back(&e);
+  std::stable_sort(order.begin(), order.end(),
+                   [](auto* a, auto* b) { return a->normalizedTime < b->normalizedTime; });
+
+  const std::weak_ptr<LifeToken> token = lifeToken();
+  const uint64_t gen = layers_[size_t(layer)].generation;
+  auto stillHere = [&] {
+    auto t = token.lock();
+    return t && t->alive && controller_ == ctl && layers_[size_t(layer)].generation == gen &&
+           isActiveAndEnabled();
+  };
+  auto inWindow = [&](float t) { return (inclusive ? t >= from : t > from) && t <= to; };
+
+  int firstLoop = 0, lastLoop = 0;
+  if (s.loop) {
+    firstLoop = int(std::floor(from));
+    lastLoop = std::min(int(std::floor(to)), firstLoop + kMaxLoopsPerTick);
+  }
+  for (int k = firstLoop; k <= lastLoop; ++k)
+    for (const AnimationEvent* e : order) {
+      if (!inWindow(float(k) + e->normalizedTime)) continue;
+      const std::string method = e->method;  // the event list may go away with the controller
+      const std::any arg = e->argument;
+      if (!gameObject().SendMessage(method, arg)) {
+        if (!stillHere()) return false;
+        Warn("animation event without a receiver in state '" + s.name + "':", method);
+      }
+      if (!stillHere()) return false;
+    }
+  return true;
+}
+
+bool Animator::ConditionsHold(const AnimatorTransition& t) const {
+  for (const AnimatorCondition& c : t.conditions) {
+    switch (c.kind) {
+      case AnimatorCondition::Kind::Trigger:
+        if (!triggersSet_.count(c.parameter)) return false;
+        break;
+      case AnimatorCondition::Kind::BoolTrue:
+        if (!GetBool(c.parameter)) return false;
+        break;
+      case AnimatorCondition::Kind::BoolFalse:
+        if (GetBool(c.parameter)) return false;
+        break;
+    }
+  }
+  return true;
+}
+
+bool Animator::ExitTimeReached(const AnimatorState& s, const AnimatorTransition& t, float prevTime,
+                               float now) const {
+  const float e = t.exitTime;
+  if (s.loop && e > 0 && e < 1) return std::floor(now - e) > std::floor(prevTime - e);
+  return now >= e;
+}
+
+void Animator::ConsumeTriggers(const AnimatorTransition& t) {
+  for (const AnimatorCondition& c : t.conditions)
+    if (c.kind == AnimatorCondition::Kind::Trigger) triggersSet_.erase(c.parameter);
+}
+
+bool Animator::TryTransitions(int layer, float prevTime) {
+  const AnimatorLayer& def = controller_->layers[size_t(layer)];
+  LayerRun& L = layers_[size_t(layer)];
+  const AnimatorState& cur = def.states[size_t(L.state)];
+  for (int pass = 0; pass < 2; ++pass) {
+    const bool anyState = pass == 0;
+    for (const AnimatorTransition& t : def.transitions) {
+      if (anyState != t.from.empty()) continue;
+      if (!anyState && t.from != cur.name) continue;
+      const int target = def.FindState(t.to);
+      if (target < 0) continue;
+      if (anyState && target == L.state && !t.canTransitionToSelf) continue;
+      if (!t.hasExitTime && t.conditions.empty()) continue;  // reported by Validate
+      if (t.hasExitTime && !ExitTimeReached(cur, t, prevTime, L.time)) continue;
+      if (!ConditionsHold(t)) continue;
+      ConsumeTriggers(t);
+      EnterState(layer, target, std::max(0.0f, t.offset), t.duration);
+      return true;
+    }
+  }
+  return false;
+}
+
+void Animator::BuildPose() {
+  pose_.clear();
+  for (size_t i = 0; i < layers_.size(); ++i) {
+    const AnimatorLayer& def = controller_->layers[i];
+    const LayerRun& L = layers_[i];
+    if (L.state < 0) continue;
+    const float w = i == 0 ? 1.0f : std::clamp(def.weight, 0.0f, 1.0f);
+    if (w <= 0) continue;
+    // This layer's pose: the current state, cross-faded from the previous one while a fade runs.
+    std::unordered_map<std::string, JointPose> layerPose;
+    auto add = [&](const AnimatorState& s, float t, float f) {
+      for (const JointCurve& c : s.pose) {
+        JointPose& p = layerPose[c.joint];
+        const Vec3 v = c.Sample(Wrapped(s, t)) * f;
+        if (c.channel == JointCurve::Channel::Rotation) {
+          p.euler += v;
+          p.hasRotation = true;
+        } else {
+          p.offset += v;
+          p.hasPosition = true;
+        }
+      }
+    };
+    float a = 1;
+    if (L.prevState >= 0 && L.fadeDuration > 0) {
+      a = std::clamp(L.fadeElapsed / L.fadeDuration, 0.0f, 1.0f);
+      add(def.states[size_t(L.prevState)], L.prevTime, 1 - a);
+    }
+    add(def.states[size_t(L.state)], L.time, a);
+    for (auto& [joint, p] : layerPose) {
+      JointPose& out = pose_[joint];
+      out.euler = out.euler + (p.euler - out.euler) * w;
+      out.offset = out.offset + (p.offset - out.offset) * w;
+      out.hasRotation |= p.hasRotation;
+      out.hasPosition |= p.hasPosition;
+    }
+  }
+}
+
+void Animator::ApplyPose() {
+  for (auto& [joint, p] : pose_) {
+    auto it = bound_.find(joint);
+    if (it == bound_.end() || !it->second.object) {
+      Transform* t = transform().Find(joint);
+      if (!t) t = transform().FindDeep(joint);
+      if (!t) {
+        Warn("pose joint not found under the object:", joint);
+        continue;
+      }
+      it = bound_.insert_or_assign(joint, Bound{t->gameObject().self(), t->localRotation, t->localPosition}).first;
+    }
+    Transform& t = it->second.object->transform();
+    t.localRotation = it->second.restRotation * QuatFromEuler(p.euler);
+    t.localPosition = it->second.restPosition + p.offset;
+  }
+  // Joints no state animates any more return to rest.
+  for (auto& [joint, b] : bound_)
+    if (!pose_.count(joint))
+      if (GameObject* o = b.object.get()) {
+        o->transform().localRotation = b.restRotation;
+        o->transform().localPosition = b.restPosition;
+      }
+}
+
+// --- system ---
+
+void AnimatorSystem::Animate(float dt) {
+  const size_t n = animators_.size();  // animators created by events tick from the next frame
+  for (size_t i = 0; i < n; ++i) {
+    Animator* a = animators_[i].get();
+    if (!a || !a->started() || !a->isActiveAndEnabled() || a->gameObject().destroyed()) continue;
+    a->Tick(a->unscaledTime ? world_.time.unscaledDeltaTime : dt);
+  }
+  std::erase_if(animators_, [](const Ref<Animator>& r) { return !r; });
+}
+
+}  // namespace ash

@@ -1,0 +1,219 @@
+#pragma once
+// Animation state machines. A controller is plain data (layers of states and transitions,
+// parameters); an Animator runs one on a scene object:
+//
+//   auto ctl = std::make_shared<AnimatorController>();
+//   ctl->AddTrigger("Attack");
+//   AnimatorState& walk = ctl->layers[0].AddState("Walk", 1.0f, /*loop=*/true);
+//   AnimatorState& attack = ctl->layers[0].AddState("Attack", 0.8f, false);
+//   attack.events.push_back({0.5f, "Damageplayer"});        // calls the named method at 50 %
+//   ctl->layers[0].AddTransition("Walk", "Attack").WhenTrigger("Attack");
+//   ctl->layers[0].AddTransition("Attack", "Walk").AtExitTime(1.0f);
+//   obj.AddComponent<Animator>()->SetController(ctl);
+//
+// Animators advance in the world's Animate phase (after Update and its routines) on scaled game
+// time, times their own `speed`. Clip events are delivered with GameObject::SendMessage to the
+// animator's own object, once per crossing of their normalized time. Each state may carry a
+// procedural pose (joint angle curves) that the animator writes onto child transforms.
+#include <any>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/world.h"
+
+namespace ash {
+
+// A named method call placed on a state's clip.
+struct AnimationEvent {
+  float normalizedTime = 0;  // [0, 1] of the clip; fires once per crossing (each loop for a loop)
+  std::string method;        // registered with Component::RegisterMessage
+  std::any argument;         // passed as is (float, int, string ...); empty: none
+};
+
+// One channel of one joint, keyed on normalized time and interpolated linearly.
+struct JointCurve {
+  enum class Channel { Rotation, Position };
+  struct Key {
+    float time = 0;  // [0, 1] of the clip
+    Vec3 value{0};   // Rotation: Euler degrees on top of the rest pose; Position: offset in metres
+  };
+  std::string joint;  // child path from the animator's object ("Hips/Spine"), or a descendant name
+  Channel channel = Channel::Rotation;
+  std::vector<Key> keys;  // sorted by time
+
+  Vec3 Sample(float t) const;  // t in [0, 1]; clamps outside the keys; zero when there are none
+};
+
+struct AnimatorState {
+  std::string name;
+  float length = 1;   // seconds of the clip at speed 1; > 0
+  bool loop = false;  // a looping clip wraps; otherwise normalized time runs past 1 and the pose holds
+  float speed = 1;    // multiplies the animator's speed while in this state
+  std::vector<AnimationEvent> events;
+  std::vector<JointCurve> pose;
+};
+
+struct AnimatorCondition {
+  enum class Kind { Trigger, BoolTrue, BoolFalse };
+  Kind kind = Kind::Trigger;
+  std::string parameter;
+};
+
+struct AnimatorTransition {
+  std::string from;  // empty: any state
+  std::string to;
+  std::vector<AnimatorCondition> conditions;  // all must hold
+  bool hasExitTime = false;
+  // Normalized time of `from` after which the transition may run. For a looping state a value
+  // below 1 is met once per loop, when the loop crosses it; otherwise it is met from that time on.
+  float exitTime = 1;
+  float duration = 0;      // seconds of pose cross-fade; the new state is current at once
+  float offset = 0;        // normalized time the target state starts at
+  bool canTransitionToSelf = false;  // any-state transitions only: may restart the current state
+
+  AnimatorTransition& WhenTrigger(const std::string& p) {
+    conditions.push_back({AnimatorCondition::Kind::Trigger, p});
+    return *this;
+  }
+  AnimatorTransition& WhenBool(const std::string& p, bool value) {
+    conditions.push_back({value ? AnimatorCondition::Kind::BoolTrue : AnimatorCondition::Kind::BoolFalse, p});
+    return *this;
+  }
+  AnimatorTransition& AtExitTime(float t) {
+    hasExitTime = true;
+    exitTime = t;
+    return *this;
+  }
+  AnimatorTransition& WithDuration(float seconds) {
+    duration = seconds;
+    return *this;
+  }
+};
+
+struct AnimatorLayer {
+  std::string name = "Base Layer";
+  float weight = 1;            // [0, 1]; how much this layer's pose overrides the layers below
+  std::string defaultState;    // empty: the first state
+  std::vector<AnimatorState> states;
+  std::vector<AnimatorTransition> transitions;  // any-state ones are checked first, then in order
+
+  AnimatorState& AddState(const std::string& name, float length, bool loop);
+  AnimatorTransition& AddTransition(const std::string& from, const std::string& to);
+  AnimatorTransition& AddAnyStateTransition(const std::string& to);
+  int FindState(const std::string& name) const;  // -1 when absent
+};
+
+struct AnimatorController {
+  std::string name;
+  std::vector<AnimatorLayer> layers{AnimatorLayer{}};
+  std::unordered_map<std::string, bool> bools;     // name -> default value
+  std::unordered_set<std::string> triggers;
+
+  void AddTrigger(const std::string& n) { triggers.insert(n); }
+  void AddBool(const std::string& n, bool defaultValue = false) { bools[n] = defaultValue; }
+  // Logs every inconsistency (unknown state or parameter, bad length) naming the controller, the
+  // layer and the field; returns whether there was none. Bad entries are skipped at run time.
+  bool Validate() const;
+};
+using AnimatorControllerPtr = std::shared_ptr<const AnimatorController>;
+
+struct AnimatorStateInfo {
+  std::string name;        // empty when the layer has no state
+  float normalizedTime = 0;  // unwrapped: 2.5 is halfway through the third loop
+  float length = 0;
+  bool loop = false;
+  bool IsName(const std::string& n) const { return !name.empty() && name == n; }
+};
+
+class Animator : public Component {
+ public:
+  float speed = 1;             // multiplies every state's playback; 0 freezes
+  bool applyPose = true;       // write the states' joint curves onto child transforms
+  bool unscaledTime = false;   // advance on real time (menus that animate while paused)
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  // Swaps the controller: every layer restarts in its default state, parameters take the new
+  // controller's defaults and pending triggers are dropped. nullptr leaves the animator idle.
+  void SetController(AnimatorControllerPtr c);
+  const AnimatorControllerPtr& controller() const { return controller_; }
+
+  // Parameters. Unknown names are reported once per name and otherwise ignored.
+  void SetTrigger(const std::string& name);
+  void ResetTrigger(const std::string& name);
+  bool IsTriggerSet(const std::string& name) const { return triggersSet_.count(name) != 0; }
+  void SetBool(const std::string& name, bool value);
+  bool GetBool(const std::string& name) const;
+
+  // Jumps to the named state of `layer` at `normalizedTime` (clamped to >= 0). An unknown state
+  // or layer is reported and ignored.
+  void Play(const std::string& state, int layer = 0, float normalizedTime = 0);
+  AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
+  int layerCount() const { return int(layers_.size()); }
+
+  // Advances by `dt` seconds (before `speed`). Called by AnimatorSystem; tests may call it.
+  void Tick(float dt);
+
+  // The pose of the last tick: joint path -> local Euler offset and position offset.
+  struct JointPose {
+    Vec3 euler{0};
+    Vec3 offset{0};
+    bool hasRotation = false, hasPosition = false;
+  };
+  const std::unordered_map<std::string, JointPose>& pose() const { return pose_; }
+
+ private:
+  struct LayerRun {
+    int state = -1;
+    float time = 0;          // unwrapped normalized time
+    float eventCursor = 0;   // events up to here have fired
+    bool cursorInclusive = true;  // a freshly entered state also fires events at its start time
+    int prevState = -1;      // cross-fade source
+    float prevTime = 0;
+    float fadeElapsed = 0, fadeDuration = 0;
+    uint64_t generation = 0;  // bumps on every state change, so events can tell they were cut off
+  };
+  void EnterState(int layer, int state, float normalizedTime, float fadeDuration);
+  bool FireEvents(int layer, float from, float to, bool inclusive);
+  bool TryTransitions(int layer, float prevTime);
+  bool ConditionsHold(const AnimatorTransition& t) const;
+  bool ExitTimeReached(const AnimatorState& s, const AnimatorTransition& t, float prevTime, float now) const;
+  void ConsumeTriggers(const AnimatorTransition& t);
+  void BuildPose();
+  void ApplyPose();
+  bool Warn(const std::string& what, const std::string& name) const;
+
+  AnimatorControllerPtr controller_;
+  std::vector<LayerRun> layers_;
+  std::unordered_map<std::string, bool> bools_;
+  std::unordered_set<std::string> triggersSet_;
+  std::unordered_map<std::string, JointPose> pose_;
+  struct Bound {
+    Ref<GameObject> object;
+    Quat restRotation;
+    Vec3 restPosition;
+  };
+  std::unordered_map<std::string, Bound> bound_;
+  mutable std::unordered_set<std::string> warned_;
+};
+
+// Advances every live animator in the Animate phase. Added to the world on first use.
+class AnimatorSystem : public WorldSystem {
+ public:
+  explicit AnimatorSystem(World& world) : world_(world) {}
+  static AnimatorSystem& Of(World& w) { return w.GetOrAddSystem<AnimatorSystem>(); }
+
+  void Register(Animator& a) { animators_.push_back(a.self<Animator>()); }
+  void Animate(float dt) override;
+  size_t count() const { return animators_.size(); }
+
+ private:
+  World& world_;
+  std::vector<Ref<Animator>> animators_;
+};
+
+}  // namespace ash

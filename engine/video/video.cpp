@@ -21,6 +21,12 @@ void VideoPlayer::Prepare() {
 
 void VideoPlayer::Play() {
   if (!prepared_) Prepare();
+  if (playing_ && paused_) {
+    // Resume: the sound track continues where it paused instead of starting over.
+    paused_ = false;
+    if (audioOutput) audioOutput->UnPause();
+    return;
+  }
   playing_ = true;
   paused_ = false;
   if (audioOutput && decoder_) {
@@ -31,9 +37,17 @@ void VideoPlayer::Play() {
   }
 }
 
+void VideoPlayer::Pause() {
+  if (!playing_) return;
+  paused_ = true;
+  if (audioOutput) audioOutput->Pause();
+}
+
 void VideoPlayer::Stop() {
   playing_ = false;
+  paused_ = false;
   position_ = 0;
+  if (decoder_) decoder_->Rewind();
   if (audioOutput) audioOutput->Stop();
 }
 
@@ -45,9 +59,13 @@ void VideoPlayer::Update() {
   if (decoder_) {
     decoder_->Advance(dt, *texture_);
     if (decoder_->Finished()) {
+      if (isLooping) {
+        Stop();
+        Play();
+      } else {
+        playing_ = false;
+      }
       loopPointReached.Invoke();
-      if (isLooping) { Stop(); Play(); }
-      else playing_ = false;
     }
   }
 }

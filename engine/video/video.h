@@ -1,7 +1,7 @@
 #pragma once
-// Video player component. A decoder backend does the work; without one (or without the file)
-// the player still reaches "prepared" and "playing" so that the game flow goes on, and says why
-// in the log.
+// Video player component. A decoder backend does the work (FFmpeg: ffmpeg_video.h); without one
+// (or when the file is missing or broken) the player still reaches "prepared" and "playing" so
+// that the game flow goes on, and says why in the log.
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +23,8 @@ class VideoDecoder {
   virtual double Duration() const = 0;
   // The audio track as a clip (empty when there is none).
   virtual AudioClipPtr AudioTrack() const { return nullptr; }
+  // Back to the first frame (Stop, looping).
+  virtual void Rewind() {}
 };
 
 class VideoPlayer : public Component {
@@ -36,10 +38,16 @@ class VideoPlayer : public Component {
 
   void Prepare();
   bool isPrepared() const { return prepared_; }
+  // Starts from the beginning, or resumes after Pause (picture and sound together).
   void Play();
+  // Stops and rewinds.
   void Stop();
-  void Pause() { paused_ = true; }
-  bool isPlaying() const { return playing_; }
+  void Pause();
+  bool isPlaying() const { return playing_ && !paused_; }
+  bool isPaused() const { return paused_; }
+  // True once Prepare found a decoder that opened `url`; false for the null player.
+  bool hasDecoder() const { return decoder_ != nullptr; }
+  double length() const { return decoder_ ? decoder_->Duration() : 0.0; }
   double playbackTime() const { return position_; }
   TexturePtr texture() const { return texture_; }
   Event<> loopPointReached;

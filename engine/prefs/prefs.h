@@ -2,6 +2,14 @@
 // The persistent preference store: typed values (int, float, string) under case-sensitive keys,
 // kept in one SQLite file. Every write is its own committed transaction, so a value written
 // just before a crash is there at the next start. Every read names its default.
+//
+// Reads are typed: a key holds exactly one type, the one of its last write. Reading it as
+// another type gives the caller's default (an int key read with GetFloat gives the default, not
+// the number), and so does an absent key. Writing a key with another type replaces it.
+// Floats are kept as REAL and read back bit for bit (NaN included); their text form, in List()
+// and onWrite, is "%.9g", which reads back as the same float. Keys are compared byte for byte.
+// Used from the main thread only. A failed read gives the default and a failed write is logged
+// and skipped (onWrite is not called); neither throws.
 #include <functional>
 #include <memory>
 #include <optional>

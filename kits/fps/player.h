@@ -1,0 +1,102 @@
+#pragma once
+// The first-person player: its event handler (activities and attempts), the input component that
+// turns the platform's controls into them, the look (yaw on the body, pitch on the camera and the
+// weapons, recoil), the touch-look control and the first-person camera (zoom, bomb shake).
+#include "engine/core/world.h"
+#include "kits/fps/activity.h"
+#include "kits/fps/kit.h"
+
+namespace ash::fps {
+
+class PlayerEventHandler : public Component {
+ public:
+  Attempt<int> setWeapon;  // weapon number: 1 primary, 2 secondary, 3 grenade
+  Activity attack;         // the trigger is held
+  Attempt<> attackOnce;    // the fire attempt: one shot
+  Activity reload;
+  Activity zoom;
+  Event<float> cameraBombShake;  // strength: metres of camera jolt
+
+  bool reloading() const { return reload.Active(); }
+};
+
+// Drives the player's activities from Kit::input each frame; interface buttons may call the
+// press/release operations directly. Finds the local player unless `player` is set.
+class PlayerInput : public Component {
+ public:
+  Ref<PlayerEventHandler> player;
+
+  void Update() override;
+  void FirePressed();
+  void FireReleased();
+  void ReloadPressed();
+  void ZoomPressed();  // toggles
+  void WeaponPressed(int number);
+
+ protected:
+  PlayerEventHandler* Player();
+
+ private:
+  bool fireWasHeld_ = false;
+};
+
+// Yaw turns the player's object; pitch turns the pivots (camera, weapon root). Degrees.
+class PlayerLook : public Component {
+ public:
+  std::vector<Ref<GameObject>> pitchPivots;
+  float yaw = 0, pitch = 0;
+  Vec2 pitchLimits{-80, 80};
+  float recoilRecovery = 8;  // per second: fraction of the remaining kick recovered
+
+  void Start() override;
+  void LateUpdate() override;
+  void AddLook(float yawDegrees, float pitchDegrees);
+  // A kick of the view: x degrees up, y degrees sideways; recovers over time.
+  void AddRecoil(const Vec2& kick);
+  Vec2 recoilOffset() const { return recoil_; }
+
+ private:
+  void Apply();
+  Vec2 recoil_{0};
+};
+
+// The look pad: turns pixel drags into look rotation and reports the drag.
+class TouchLook : public Component {
+ public:
+  Vec2 rotationSensitivity{0.1f, 0.1f};  // (yaw, pitch); (0, 0) freezes the look
+  float degreesPerPixel = 2.0f;          // at sensitivity 1
+  Ref<PlayerLook> look;                  // default: the local player's
+  Event<> onDrag;                        // every frame the look pad is dragged
+
+  void Update() override;
+};
+
+// The first-person camera: field of view with zoom, and the bomb-shake jolt.
+class PlayerCamera : public Component {
+ public:
+  float fieldOfView = 60;  // degrees, current (the renderer reads it)
+  float normalFov = 60, zoomFov = 30;
+  float zoomSpeed = 10;    // per second: fraction of the remaining distance
+  float shakeDecay = 4;    // per second
+  float shakeFrequency = 25;  // Hz
+  Ref<PlayerEventHandler> player;  // default: the local player's
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void LateUpdate() override;
+  float shake() const { return shake_; }
+
+ private:
+  PlayerEventHandler* Player();
+  PlayerEventHandler* hooked_ = nullptr;
+  std::weak_ptr<LifeToken> hookedToken_;
+  float shake_ = 0, phase_ = 0;
+  Vec3 restPosition_{0};
+  bool rest_ = false;
+};
+
+// The local player's event handler, if any (on the kit's local player object).
+PlayerEventHandler* LocalPlayerEvents(World& world);
+
+}  // namespace ash::fps

@@ -166,3 +166,47 @@ TEST(HitscanBullet, RayAtTheEndOfItsFirstFrameRecordsTheStruckCollider) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Grenade, ThrowsUseUnitsAndTheBlastDamagesEachHandlerOnce) {
+  PlayerRig r;
+  auto grenades = std::make_shared<UnitType>(UnitType{"Grenade", -1});
+  GameObject& g = r.world.CreateObject("3Granade", &r.weaponRoot.transform());
+  GrenadeThrower* thrower = g.AddComponent<GrenadeThrower>();
+  thrower->grenadeUnit = grenades;
+  thrower->grenadeTemplate = Template{"grenade", [](GameObject& o) { o.AddComponent<Grenade>()->fuse = 0.5f; }};
+  thrower->throwInterval = 0;
+  r.inventory->AddUnits(grenades, 1);
+
+  // A zombie with two colliders 2 m ahead, and one far away.
+  GameObject& zombie = r.world.CreateObject("zombie");
+  zombie.transform().SetPosition(Vec3(0, 0, 2));
+  Target* near = zombie.AddComponent<Target>();
+  zombie.AddComponent<BoxCollider>();
+  GameObject& head = r.world.CreateObject("head", &zombie.transform());
+  head.transform().localPosition = Vec3(0, 1.7f, 0);
+  head.AddComponent<SphereCollider>();
+  GameObject& far = r.world.CreateObject("far");
+  far.transform().SetPosition(Vec3(0, 0, 40));
+  Target* distant = far.AddComponent<Target>();
+  far.AddComponent<BoxCollider>();
+
+  r.Frames(1);
+  ASSERT_TRUE(r.events->setWeapon.TryStart(3));
+  thrower->throwSpeed = 0;  // drops at the camera, 2 m from the zombie
+  thrower->throwUp = 0;
+  EXPECT_TRUE(r.events->attackOnce.TryStart());
+  EXPECT_FALSE(r.events->attackOnce.TryStart());  // no units left
+  EXPECT_EQ(r.inventory->GetUnitCount(*grenades), 0);
+  r.Frames(60);
+  ASSERT_EQ(near->hits.size(), 1u);
+  EXPECT_EQ(near->hits[0].type, DamageType::Explosion);
+  EXPECT_FALSE(near->hits[0].hitObject);
+  EXPECT_EQ(near->hits[0].Originator(), &r.player.transform());
+  EXPECT_GT(near->hits[0].damage, 0);
+  EXPECT_LT(near->hits[0].damage, 120);  // falls off with distance
+  EXPECT_TRUE(distant->hits.empty());
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+#include "engine/app/app.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/audio/audio.h"
+#include "engine/core/log.h"
+#include "engine/platform/frontend.h"
+#include "engine/ui/ui.h"
+
+namespace ash {
+
+namespace fs = std::filesystem;
+
+std::string ResolveDataDir(const std::string& fromOptions) {
+  if (!fromOptions.empty()) return fromOptions;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "ashgrave").string();
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return (fs::path(home) / ".local" / "share" / "ashgrave").string();
+  return "ashgrave-data";
+}
+
+bool ParseScreenshotSpec(const std::string& spec, double& seconds, std::string& path) {
+  const size_t colon = spec.find(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 >= spec.size()) return false;
+  try {
+    size_t used = 0;
+    seconds = std::stod(spec.substr(0, colon), &used);
+    if (used != colon || !(seconds >= 0)) return false;
+  } catch (...) {
+    return false;
+  }
+  path = spec.substr(colon + 1);
+  return true;
+}
+
+namespace {
+nlohmann::json TraceValue(PrefsStore::Type type, const std::string& value) {
+  try {
+    if (type == PrefsStore::Type::Int) return std::stoll(value);
+    if (type == PrefsStore::Type::Float) return std::stod(value);
+  } catch (...) {
+  }
+  return value;
+}
+}  // namespace
+
+int RunApp(const AppOptions& options, const GameSetup& setup) {
+  const std::string dataDir = ResolveDataDir(options.dataDir);
+  std::string error;
+  std::unique_ptr<PrefsStore> prefs = PrefsStore::Open(dataDir, &error);
+  if (!prefs) {
+    log::error("cannot open the preference store in '{}': {}", dataDir, error);
+    return 1;
+  }
+
+  std::unique_ptr<Clock> clock;
+  if (options.headless) clock = std::make_unique<VirtualClock>(1.0 / 60.0);
+  else clock = std::make_unique<WallClock>();
+  auto worldPtr = std::make_unique<World>(*clock, options.seed);
+  World& world = *worldPtr;
+
+  if (!options.tracePath.empty() && !world.trace.Open(options.tracePath)) return 1;
+  prefs->onWrite = [&world](const std::string& key, PrefsStore::Type type, const std::string& value) {
+    world.trace.Emit("pref_set", {{"key", key}, {"type", PrefsStore::TypeName(type)}, {"value", TraceValue(type, value)}});
+  };
+  PlayerPrefs::Bind(prefs.get());
+
+  std::unique_ptr<Frontend> frontend;
+  if (!options.headless) {
+    FrontendOptions fo;
+    fo.width = options.width;
+    fo.height = options.height;
+    fo.fullscreen = options.fullscreen;
+    fo.showFps = options.showFps;
+    frontend = CreateWindowFrontend(fo, world, &error);
+    if (!frontend) {
+      log::error("cannot open a window: {}. To play without a window, run with --headless.", error);
+      PlayerPrefs::Bind(nullptr);
+      return 1;
+    }
+  } else {
+    Canvas::screenSize = {float(options.width), float(options.height)};
+  }
+
+  AppContext ctx{world, *prefs, options};
+  std::string firstScene;
+  if (!setup(ctx, firstScene, error)) {
+    log::error("{}", error);
+    PlayerPrefs::Bind(nullptr);
+    return 1;
+  }
+  if (!options.startScene.empty()) firstScene = options.startScene;
+  if (!world.scenes.Has(firstScene)) {
+    log::error("no scene named '{}'", firstScene);
+    PlayerPrefs::Bind(nullptr);
+    return 1;
+  }
+  world.scenes.LoadScene(firstScene);
+  world.ApplyPendingLoads();
+
+  auto shots = options.screenshots;
+  std::sort(shots.begin(), shots.end());
+  size_t nextShot = 0;
+  // A paused game clock must not keep a timed run alive for ever: real time caps it too.
+  const double realCap = options.quitAfter >= 0 ? options.quitAfter * 4 + 60 : -1;
+
+  while (!world.quitRequested) {
+    if (frontend && !frontend->PumpEvents()) break;
+    world.Frame();
+    if (frontend) frontend->Present();
+    while (nextShot < shots.size() && double(world.time.time) >= shots[nextShot].first) {
+      if (frontend) frontend->Screenshot(shots[nextShot].second);
+      else log::warn("screenshot '{}' skipped: headless runs have no window", shots[nextShot].second);
+      ++nextShot;
+    }
+    if (options.quitAfter >= 0 && double(world.time.time) >= options.quitAfter) break;
+    if (realCap >= 0 && world.time.realtimeSinceStartup() >= realCap) {
+      log::warn("quitting: the game clock stood still for too long");
+      break;
+    }
+  }
+  world.trace.Emit("quit");
+  // The world goes first (its teardown may still write prefs and free GPU objects), then the window.
+  worldPtr.reset();
+  frontend.reset();
+  PlayerPrefs::Bind(nullptr);
+  return 0;
+}
+
+}  // namespace ash

@@ -1,0 +1,75 @@
+// The real binary, headless: splash -> loading -> menu, and the stored progress afterwards.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <map>
+
+#include "tests/e2e/run_binary.h"
+
+using namespace ash::test;
+
+namespace {
+
+std::map<std::string, std::string> ReadStore(const std::string& db) {
+  std::map<std::string, std::string> out;
+  sqlite3* h = nullptr;
+  if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return out;
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(h, "SELECT key, type, value FROM prefs", -1, &st, nullptr);
+  while (st && sqlite3_step(st) == SQLITE_ROW) {
+    std::string key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    std::string type = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+    std::string value = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+    out[key] = type + ":" + value;
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(h);
+  return out;
+}
+
+TEST(Boot, HeadlessRunReachesTheMenuAndStoresTheFirstStartValues) {
+  const std::string dir = TempDir("boot");
+  ASSERT_FALSE(dir.empty());
+  const std::string trace = dir + "/trace.jsonl";
+  RunResult run = RunGame({"--headless", "--quit-after", "150", "--data-dir", dir, "--trace", trace});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+
+  std::vector<std::string> scenes;
+  for (auto& e : ReadTrace(trace))
+    if (e["event"] == "scene_loaded") scenes.push_back(e["name"].get<std::string>());
+  ASSERT_GE(scenes.size(), 3u) << run.output;
+  EXPECT_EQ(scenes[0], "Splash");
+  EXPECT_EQ(scenes[1], "LoadingScene");
+  EXPECT_EQ(scenes[2], "UiMission");
+
+  auto store = ReadStore(dir + "/prefs.db");
+  const std::pair<const char*, const char*> expected[] = {
+      {"Ashgravemission_No1", "int:1"}, {"1LastUnlockedLevel", "int:1"}, {"healthKit", "int:1"},
+      {"granade", "int:1"},             {"AshgraveSound", "int:1"},      {"AshgraveMusic", "int:1"},
+  };
+  for (auto [key, value] : expected) EXPECT_EQ(store[key], value) << key;
+
+  // The tool reads the same store.
+  RunResult list = RunGame({"prefs", "list", "--data-dir", dir});
+  ASSERT_EQ(list.exitCode, 0) << list.output;
+  for (auto& [key, typed] : store) {
+    const std::string type = typed.substr(0, typed.find(':'));
+    const std::string value = typed.substr(typed.find(':') + 1);
+    EXPECT_NE(list.output.find(key + "\t" + type + "\t" + value + "\n"), std::string::npos) << key;
+  }
+}
+
+TEST(Boot, PrefsToolRejectsBadInputAndKeepsTheStore) {
+  const std::string dir = TempDir("tool");
+  ASSERT_EQ(RunGame({"prefs", "set", "Ashgravegold", "int", "2500", "--data-dir", dir}).exitCode, 0);
+  EXPECT_EQ(RunGame({"prefs", "set", "Ashgravegold", "int", "12abc", "--data-dir", dir}).exitCode, 2);
+  EXPECT_EQ(RunGame({"prefs", "set", "Ashgravegold", "money", "1", "--data-dir", dir}).exitCode, 2);
+  RunResult get = RunGame({"prefs", "get", "Ashgravegold", "--data-dir", dir});
+  EXPECT_EQ(get.exitCode, 0);
+  EXPECT_EQ(get.output, "2500\n");
+  EXPECT_EQ(RunGame({"prefs", "get", "NoSuchKey", "--data-dir", dir}).exitCode, 1);
+  ASSERT_EQ(RunGame({"prefs", "clear", "--data-dir", dir}).exitCode, 0);
+  EXPECT_EQ(RunGame({"prefs", "get", "Ashgravegold", "--data-dir", dir}).exitCode, 1);
+}
+
+}  // namespace

@@ -16,6 +16,11 @@ void DamageHandler::Awake() {
 
 void DamageHandler::Damage(const DamageInfo& info) {
   if (!isActiveAndEnabled() || health <= 0) return;
+  if (deathPending_) {
+    // Health was restored from outside (a health kit) after a lethal hit: that death is off.
+    deathPending_ = false;
+    StopCoroutine("DieAfter");
+  }
   source = info.source;
   originator = info.originator;
   health = std::min(health - info.damage, maxHealth);
@@ -33,6 +38,10 @@ void DamageHandler::Damage(const DamageInfo& info) {
 
 Routine DamageHandler::DieAfter(float seconds) {
   co_await Wait{seconds};
+  if (health > 0) {  // healed while the delay ran
+    deathPending_ = false;
+    co_return;
+  }
   Die();
 }
 

@@ -62,7 +62,8 @@ class DamageHandler : public Component {
   // The kit's damage step. Ignored while the handler is disabled, its object inactive or its
   // health already at zero or below. Otherwise records source and originator, sets health to
   // min(health - damage, maxHealth) and, when it reaches zero or below, calls Die once: at once
-  // on an instant kill, else after a random delay within deathDelay.
+  // on an instant kill, else after a random delay within deathDelay. Health restored from outside
+  // while that delay runs calls the death off; a later lethal hit schedules a new one.
   virtual void Damage(const DamageInfo& info);
   // The kit's death step (when enabled and active): the death sound at a pitch equal to the time
   // scale, the death templates at this position and rotation (each sent "SetSource" with the

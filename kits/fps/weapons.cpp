@@ -145,6 +145,8 @@ void WeaponShooter::Hook(PlayerEventHandler& p) {
 }
 
 void WeaponShooter::OnDisable() {
+  // Its hiding routine stops with the object; a flash must not wait for the next draw.
+  if (GameObject* flash = muzzleFlash.get()) flash->SetActive(false);
   if (reloading_) {
     reloading_ = false;
     if (PlayerEventHandler* p = player()) p->reload.ForceStop();

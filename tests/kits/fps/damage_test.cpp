@@ -95,6 +95,19 @@ TEST(DamageHandler, DiesOnceAfterTheDelayOrAtOnceOnAnInstantKill) {
   r.Frames(210);  // 2.025 s of game time
   EXPECT_EQ(r.v->deaths, 1);
 
+  // Healed while the delay runs (a health kit): no death; the next lethal hit counts again.
+  Stage h;
+  h.v->deathDelay = Vec2(0.5f, 0.5f);
+  h.v->keepObject = true;
+  h.v->Damage(h.Hit(10));
+  h.Frames(20);
+  h.v->health = h.v->maxHealth;
+  h.Frames(50);
+  EXPECT_EQ(h.v->deaths, 0);
+  h.v->Damage(h.Hit(10));
+  h.Frames(55);
+  EXPECT_EQ(h.v->deaths, 1);
+
   Stage i;
   i.v->deathDelay = Vec2(5, 5);
   i.v->instantKill = true;

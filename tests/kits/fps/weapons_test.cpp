@@ -68,12 +68,23 @@ struct DryCounter : WeaponShooter {
 TEST(WeaponShooter, EmptyingAMagazineReportsTheWeaponOnceAndThenDryFires) {
   PlayerRig r;
   r.Frames(1);
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < 5; ++i) {
     EXPECT_TRUE(r.events->attackOnce.TryStart()) << "shot " << i;
     r.Frames(25);
   }
+  EXPECT_TRUE(r.depleted.empty());
+  // The last round: the report arrives during the shot, and a switch made from it is safe.
+  GameObject& flash = r.world.CreateObject("flash", &r.pistol->transform());
+  r.pistol->muzzleFlash = flash.self();
+  r.inventory->currentWeaponDepleted.Add(&flash, [&](int n) { r.events->setWeapon.TryStart(n == 1 ? 2 : 1); });
+  EXPECT_TRUE(r.events->attackOnce.TryStart());
   EXPECT_EQ(r.pistol->ammoInMagazine(), 0);
   EXPECT_EQ(r.depleted, std::vector<int>{1});
+  EXPECT_EQ(r.handler->currentWeapon(), 2);
+  EXPECT_FALSE(flash.activeSelf());
+  r.inventory->currentWeaponDepleted.Remove(&flash);
+  r.events->setWeapon.TryStart(1);
+  r.Frames(25);
   EXPECT_FALSE(r.events->attackOnce.TryStart());  // dry
   EXPECT_EQ(r.depleted, std::vector<int>{1});
 

@@ -105,11 +105,7 @@ bool Animator::Warn(const std::string& what, const std::string& n) const {
 
 void Animator::SetController(AnimatorControllerPtr c) {
   // Joints go back to their rest pose before another controller takes them.
-  for (auto& [_, b] : bound_)
-    if (GameObject* o = b.object.get()) {
-      o->transform().localRotation = b.restRotation;
-      o->transform().localPosition = b.restPosition;
-    }
+  for (auto& [_, b] : bound_) RestoreRest(b);
   bound_.clear();
   pose_.clear();
   controller_ = std::move(c);
@@ -327,13 +323,20 @@ void Animator::BuildPose() {
     auto add = [&](const AnimatorState& s, float t, float f) {
       for (const JointCurve& c : s.pose) {
         JointPose& p = layerPose[c.joint];
-        const Vec3 v = c.Sample(Wrapped(s, t)) * f;
-        if (c.channel == JointCurve::Channel::Rotation) {
-          p.euler += v;
-          p.hasRotation = true;
-        } else {
-          p.offset += v;
-          p.hasPosition = true;
+        const Vec3 v = c.Sample(Wrapped(s, t));
+        switch (c.channel) {
+          case JointCurve::Channel::Rotation:
+            p.euler += v * f;
+            p.hasRotation = true;
+            break;
+          case JointCurve::Channel::Position:
+            p.offset += v * f;
+            p.hasPosition = true;
+            break;
+          case JointCurve::Channel::Scale:
+            p.scale += (v - Vec3(1)) * f;
+            p.hasScale = true;
+            break;
         }
       }
     };
@@ -347,8 +350,10 @@ void Animator::BuildPose() {
       JointPose& out = pose_[joint];
       out.euler = out.euler + (p.euler - out.euler) * w;
       out.offset = out.offset + (p.offset - out.offset) * w;
+      out.scale = out.scale + (p.scale - out.scale) * w;
       out.hasRotation |= p.hasRotation;
       out.hasPosition |= p.hasPosition;
+      out.hasScale |= p.hasScale;
     }
   }
 }
@@ -357,25 +362,32 @@ void Animator::ApplyPose() {
   for (auto& [joint, p] : pose_) {
     auto it = bound_.find(joint);
     if (it == bound_.end() || !it->second.object) {
-      Transform* t = transform().Find(joint);
+      Transform* t = joint.empty() ? &transform() : transform().Find(joint);
       if (!t) t = transform().FindDeep(joint);
       if (!t) {
         Warn("pose joint not found under the object:", joint);
         continue;
       }
-      it = bound_.insert_or_assign(joint, Bound{t->gameObject().self(), t->localRotation, t->localPosition}).first;
+      it = bound_.insert_or_assign(joint, Bound{t->gameObject().self(), t->localRotation, t->localPosition, t->localScale})
+               .first;
     }
-    Transform& t = it->second.object->transform();
-    t.localRotation = it->second.restRotation * QuatFromEuler(p.euler);
-    t.localPosition = it->second.restPosition + p.offset;
+    const Bound& b = it->second;
+    Transform& t = b.object->transform();
+    t.localRotation = b.restRotation * QuatFromEuler(p.euler);
+    t.localPosition = b.restPosition + p.offset;
+    t.localScale = b.restScale * (Vec3(1) + p.scale);
   }
   // Joints no state animates any more return to rest.
   for (auto& [joint, b] : bound_)
-    if (!pose_.count(joint))
-      if (GameObject* o = b.object.get()) {
-        o->transform().localRotation = b.restRotation;
-        o->transform().localPosition = b.restPosition;
-      }
+    if (!pose_.count(joint)) RestoreRest(b);
+}
+
+void Animator::RestoreRest(Bound& b) {
+  if (GameObject* o = b.object.get()) {
+    o->transform().localRotation = b.restRotation;
+    o->transform().localPosition = b.restPosition;
+    o->transform().localScale = b.restScale;
+  }
 }
 
 // --- system ---

@@ -35,12 +35,16 @@ struct AnimationEvent {
 
 // One channel of one joint, keyed on normalized time and interpolated linearly.
 struct JointCurve {
-  enum class Channel { Rotation, Position };
+  enum class Channel { Rotation, Position, Scale };
   struct Key {
     float time = 0;  // [0, 1] of the clip
-    Vec3 value{0};   // Rotation: Euler degrees on top of the rest pose; Position: offset in metres
+    // Rotation: Euler degrees on top of the rest pose; Position: offset in metres;
+    // Scale: multiplier of the rest scale per axis (1 = rest).
+    Vec3 value{0};
   };
-  std::string joint;  // child path from the animator's object ("Hips/Spine"), or a descendant name
+  // Child path from the animator's object ("Hips/Spine"), or a descendant name; empty: the
+  // animator's own object (a button's pulse).
+  std::string joint;
   Channel channel = Channel::Rotation;
   std::vector<Key> keys;  // sorted by time
 
@@ -162,7 +166,8 @@ class Animator : public Component {
   struct JointPose {
     Vec3 euler{0};
     Vec3 offset{0};
-    bool hasRotation = false, hasPosition = false;
+    Vec3 scale{0};  // multiplier - 1, so that blending toward an unanimated joint reaches rest
+    bool hasRotation = false, hasPosition = false, hasScale = false;
   };
   const std::unordered_map<std::string, JointPose>& pose() const { return pose_; }
 
@@ -196,7 +201,9 @@ class Animator : public Component {
     Ref<GameObject> object;
     Quat restRotation;
     Vec3 restPosition;
+    Vec3 restScale;
   };
+  void RestoreRest(Bound& b);
   std::unordered_map<std::string, Bound> bound_;
   mutable std::unordered_set<std::string> warned_;
 };

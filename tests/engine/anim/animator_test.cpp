@@ -205,13 +205,16 @@ TEST(Animator, PoseCurvesMoveChildJointsAndRestWhenUnused) {
   auto c = std::make_shared<AnimatorController>();
   AnimatorState& swing = c->layers[0].AddState("Swing", 1.0f, true);
   swing.pose.push_back({"RightArm", JointCurve::Channel::Rotation, {{0.0f, Vec3(0)}, {0.5f, Vec3(90, 0, 0)}, {1.0f, Vec3(0)}}});
+  swing.pose.push_back({"", JointCurve::Channel::Scale, {{0.0f, Vec3(1)}, {0.5f, Vec3(1.2f)}, {1.0f, Vec3(1)}}});
   c->layers[0].AddState("Still", 1.0f, true);
   r.anim->SetController(c);
   r.anim->Tick(0.25f);
   EXPECT_NEAR(arm.transform().localEulerAngles().x, 45.0f, 0.01f);
+  EXPECT_NEAR(r.obj.transform().localScale.x, 1.1f, 1e-4f);  // the animator's own object pulses
   r.anim->Play("Still");
   r.anim->Tick(0.1f);
   EXPECT_NEAR(glm::angle(arm.transform().localRotation), 0.0f, 1e-4f);
+  EXPECT_NEAR(r.obj.transform().localScale.x, 1.0f, 1e-6f);
 }
 
 TEST(Animator, RunsInTheAnimatePhaseOnScaledTime) {

@@ -22,11 +22,33 @@ PlayerEventHandler* PlayerInput::Player() {
   return player.get();
 }
 
+void PlayerInput::OnEnable() {
+  auto hook = [this](const Ref<Button>& b, std::function<void()> fn) {
+    if (Button* btn = b.get()) {
+      btn->onClick.Add(this, std::move(fn));
+      hooked_.push_back(b);
+    }
+  };
+  hook(reloadButton, [this] { ReloadPressed(); });
+  hook(zoomButton, [this] { ZoomPressed(); });
+  for (size_t i = 0; i < weaponButtons.size(); ++i) hook(weaponButtons[i], [this, i] { WeaponPressed(int(i) + 1); });
+}
+
+void PlayerInput::OnDisable() {
+  for (const Ref<Button>& b : hooked_)
+    if (Button* btn = b.get()) btn->onClick.Remove(this);
+  hooked_.clear();
+  if (fireWasHeld_) FireReleased();
+  fireWasHeld_ = false;
+}
+
 void PlayerInput::Update() {
   const InputState& in = Kit::Of(world()).input;
-  if (in.fireHeld && !fireWasHeld_) FirePressed();
-  if (!in.fireHeld && fireWasHeld_) FireReleased();
-  fireWasHeld_ = in.fireHeld;
+  const Button* fb = fireButton.get();
+  const bool held = in.fireHeld || (fb && fb->pressed && fb->interactable && fb->isActiveAndEnabled());
+  if (held && !fireWasHeld_) FirePressed();
+  if (!held && fireWasHeld_) FireReleased();
+  fireWasHeld_ = held;
   if (in.reloadPressed) ReloadPressed();
   if (in.zoomPressed) ZoomPressed();
   if (in.weaponPressed > 0) WeaponPressed(in.weaponPressed);

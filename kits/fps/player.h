@@ -3,6 +3,7 @@
 // turns the platform's controls into them, the look (yaw on the body, pitch on the camera and the
 // weapons, recoil), the touch-look control and the first-person camera (zoom, bomb shake).
 #include "engine/core/world.h"
+#include "engine/ui/ui.h"
 #include "kits/fps/activity.h"
 #include "kits/fps/kit.h"
 
@@ -20,12 +21,19 @@ class PlayerEventHandler : public Component {
   bool reloading() const { return reload.Active(); }
 };
 
-// Drives the player's activities from Kit::input each frame; interface buttons may call the
-// press/release operations directly. Finds the local player unless `player` is set.
+// Drives the player's activities from Kit::input and from on-screen buttons each frame; other
+// interface code may call the press/release operations directly. Finds the local player unless
+// `player` is set.
 class PlayerInput : public Component {
  public:
   Ref<PlayerEventHandler> player;
+  Ref<Button> fireButton;    // held (pressed) = trigger held
+  Ref<Button> reloadButton;  // a click reloads
+  Ref<Button> zoomButton;    // a click toggles zoom
+  std::vector<Ref<Button>> weaponButtons;  // a click on entry i selects weapon i + 1
 
+  void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
   void FirePressed();
   void FireReleased();
@@ -38,6 +46,7 @@ class PlayerInput : public Component {
 
  private:
   bool fireWasHeld_ = false;
+  std::vector<Ref<Button>> hooked_;
 };
 
 // Yaw turns the player's object; pitch turns the pivots (camera, weapon root). Degrees.

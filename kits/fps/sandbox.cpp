@@ -88,7 +88,7 @@ void BuildPlayer(World& world) {
   health->maxHealth = health->health = 100;
   PlayerLook* look = player.AddComponent<PlayerLook>();
   look->pitchPivots = {cam.self(), weapons.self()};
-  player.AddComponent<PlayerInput>();
+  PlayerInput* input = player.AddComponent<PlayerInput>();
 
   GameObject& pistolObj = world.CreateObject("1Pistol", &weapons.transform());
   pistolObj.transform().localPosition = Vec3(0.2f, -0.15f, 0.4f);
@@ -141,6 +141,32 @@ void BuildPlayer(World& world) {
   crosshair.AddComponent<RectTransform>()->sizeDelta = Vec2(24, 24);
   crosshair.AddComponent<Image>();
   crosshair.AddComponent<Crosshair>();
+
+  // Buttons along the right edge (fire, reload, zoom) and the weapon row at the bottom left.
+  auto button = [&](const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size) {
+    GameObject& b = world.CreateObject(name, &canvas.transform());
+    RectTransform* rt = b.AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = anchor;
+    rt->anchoredPosition = pos;
+    rt->sizeDelta = size;
+    b.AddComponent<Image>();
+    GameObject& label = world.CreateObject("Label", &b.transform());
+    RectTransform* lr = label.AddComponent<RectTransform>();
+    lr->anchorMin = Vec2(0);
+    lr->anchorMax = Vec2(1);
+    lr->sizeDelta = Vec2(0);
+    Text* t = label.AddComponent<Text>();
+    t->text = name;
+    t->alignment = TextAnchor::MiddleCenter;
+    t->color = Color::black();
+    return b.AddComponent<Button>()->self<Button>();
+  };
+  input->fireButton = button("Fire", Vec2(1, 0), Vec2(-120, 140), Vec2(150, 150));
+  input->reloadButton = button("Reload", Vec2(1, 0), Vec2(-270, 80), Vec2(100, 70));
+  input->zoomButton = button("Zoom", Vec2(1, 0), Vec2(-120, 300), Vec2(100, 70));
+  input->weaponButtons = {button("Pistol", Vec2(0, 0), Vec2(90, 60), Vec2(120, 60)),
+                          button("Machinegun", Vec2(0, 0), Vec2(220, 60), Vec2(120, 60)),
+                          button("Grenade", Vec2(0, 0), Vec2(350, 60), Vec2(120, 60))};
 }
 
 void BuildTargets(World& world) {

@@ -17,7 +17,7 @@ TEST(KitSandbox, HeldFireWithTheMachineGunDestroysATargetThatThenReturns) {
   Kit& kit = Kit::Of(world);
   world.Frame();
 
-  kit.input.weaponPressed = 2;
+  world.Find("Machinegun")->GetComponent<Button>()->Click();  // the on-screen weapon row
   world.Frame();
   WeaponHandler* handler = world.FindObjectOfType<WeaponHandler>();
   ASSERT_NE(handler, nullptr);
@@ -26,13 +26,20 @@ TEST(KitSandbox, HeldFireWithTheMachineGunDestroysATargetThatThenReturns) {
   GameObject* target = world.Find("Target2");  // straight ahead, 12 m
   ASSERT_NE(target, nullptr);
   DamageHandler* h = target->GetComponent<DamageHandler>();
-  kit.input.fireHeld = true;
+  Button* fire = world.Find("Fire")->GetComponent<Button>();
+  fire->pressed = true;  // held on screen
   world.RunFor(0.6);
-  kit.input.fireHeld = false;
+  fire->pressed = false;
   EXPECT_LE(h->health, 0);
   world.RunFor(1.0);
   EXPECT_FALSE(target->activeSelf());  // dead after its delay, waiting for the respawner
   world.RunFor(3.0);
   EXPECT_TRUE(target->activeSelf());
   EXPECT_EQ(h->health, h->maxHealth);
+
+  // The platform's controls reach the player as well; one-frame presses last one frame.
+  kit.input.weaponPressed = 1;
+  world.Frame();
+  EXPECT_EQ(handler->currentWeapon(), 1);
+  EXPECT_EQ(kit.input.weaponPressed, 0);
 }

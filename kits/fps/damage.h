@@ -57,6 +57,7 @@ class DamageHandler : public Component {
   Ref<Respawner> respawner;              // when set, death deactivates instead of destroying
   bool instantKill = false;              // the next death runs Die at once instead of after the delay
 
+  // The kit's set-up (finds the audio source); a handler that overrides Awake calls it first.
   void Awake() override;
 
   // The kit's damage step. Ignored while the handler is disabled, its object inactive or its

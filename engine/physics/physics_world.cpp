@@ -741,9 +741,11 @@ void PhysicsWorld::Simulate(float dt) {
   im.dynamics.stepSimulation(dt, 0, dt);
 
   // Dynamic bodies write their pose and velocity back.
+  bool anyMoved = false;
   for (auto& owned : im.bodies) {
     BodyState& b = *owned;
     if (b.kinematic || !b.inWorld) continue;
+    anyMoved = true;
     const btTransform& t = b.body->getWorldTransform();
     const Vec3 pos = FromBt(t.getOrigin());
     const Quat rot = glm::normalize(FromBt(t.getRotation()));
@@ -756,8 +758,10 @@ void PhysicsWorld::Simulate(float dt) {
     b.rb->angularVelocity = b.rb->writtenAngularVelocity_ = FromBt(b.body->getAngularVelocity());
   }
   // Triggers and child colliders of moved bodies follow before contacts are tested.
-  ++epoch_;
-  SyncTransforms();
+  if (anyMoved) {
+    ++epoch_;
+    SyncTransforms();
+  }
 
   // Solid contacts from the step's manifolds.
   im.contacts.clear();

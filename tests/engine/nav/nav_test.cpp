@@ -265,7 +265,9 @@ TEST_F(NavTest, SurfaceBuildsWhenTheSceneLoadsAndCrowdKeepsAgentsApart) {
     floor.AddComponent<BoxCollider>()->size = Vec3(30, 1, 30);
     w.CreateObject("navmesh").AddComponent<NavMeshSurface>();
     for (int i = 0; i < 8; ++i) {
-      GameObject& z = w.CreateObject("z" + std::to_string(i));
+      std::string name = "z";
+      name += std::to_string(i);
+      GameObject& z = w.CreateObject(name);
       z.transform().SetPosition({-8.0f + 2.0f * float(i), 0, -10});
       z.AddComponent<NavMeshAgent>();  // enabled before the surface's build ran: placed lazily
     }

@@ -1,6 +1,10 @@
 #include "engine/ui/ui.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/ui/interface.h"
 
 namespace ash {
 
@@ -16,11 +20,16 @@ Color Lerp(const Color& a, const Color& b, float t) {
 }
 
 Rect RectTransform::CanvasRect() const {
-  // Parent rectangle: the nearest RectTransform above, else the canvas reference area.
+  // Parent rectangle: the nearest RectTransform above, else the canvas area.
   Rect parentRect{0, 0, 1280, 720};
+  if (auto* own = gameObject().GetComponent<Canvas>(); own && !transform().parent()) {
+    const glm::vec2 s = own->size();
+    parentRect = {0, 0, s.x, s.y};
+  }
   for (Transform* t = transform().parent(); t; t = t->parent()) {
     if (auto* canvas = t->gameObject().GetComponent<Canvas>()) {
-      parentRect = {0, 0, canvas->referenceResolution.x, canvas->referenceResolution.y};
+      const glm::vec2 s = canvas->size();
+      parentRect = {0, 0, s.x, s.y};
       if (auto* prt = t->gameObject().GetComponent<RectTransform>(); prt && t->parent()) parentRect = prt->CanvasRect();
       break;
     }
@@ -29,6 +38,10 @@ Rect RectTransform::CanvasRect() const {
       break;
     }
   }
+  return RectInParent(parentRect);
+}
+
+Rect RectTransform::RectInParent(const Rect& parentRect) const {
   // Work bottom-up (anchors measure from the bottom), convert to top-left at the end.
   const float pw = parentRect.width, ph = parentRect.height;
   const float minX = anchorMin.x * pw, maxX = anchorMax.x * pw;
@@ -41,6 +54,27 @@ Rect RectTransform::CanvasRect() const {
   const float left = anchorRefX + anchoredPosition.x + off.x - w * pivot.x;
   const float bottom = anchorRefY + anchoredPosition.y + off.y - h * pivot.y;
   return Rect{parentRect.x + left, parentRect.y + (ph - bottom - h), w, h};
+}
+
+float Canvas::scaleFactor() const {
+  if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screenSize.x <= 0 || screenSize.y <= 0) return 1;
+  const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+  const float lw = std::log2(screenSize.x / referenceResolution.x);
+  const float lh = std::log2(screenSize.y / referenceResolution.y);
+  return std::exp2(lw + (lh - lw) * m);
+}
+
+glm::vec2 Canvas::size() const { return screenSize / scaleFactor(); }
+
+void Canvas::OnEnable() { InterfaceSystem::Of(world()).AddCanvas(this); }
+void Canvas::OnDisable() {
+  if (auto* s = world().GetSystem<InterfaceSystem>()) s->RemoveCanvas(this);
+}
+
+Color Selectable::CurrentTint() const {
+  if (!interactable) return disabledColor;
+  if (pointerHeld) return pressedColor;
+  return normalColor;
 }
 
 float Text::preferredWidth() const {
@@ -82,7 +116,17 @@ void Gui::BeginFrame() {
   g_window = Rect{};
 }
 
+namespace {
+// Without an interface system nothing draws (and clears) the commands; keep the list bounded.
+void GuardCommandGrowth() {
+  if (g_commands.size() < 100000) return;
+  log::warn("Gui: commands are recorded but never drawn (no InterfaceSystem in this world); dropping them");
+  g_commands.clear();
+}
+}  // namespace
+
 Rect Gui::Window(int id, Rect rect, const std::function<void(int)>& content, const std::string& title) {
+  GuardCommandGrowth();
   // Drag handling uses the pointer state of this frame.
   if (g_dragId == id) {
     if (pointerDown) {
@@ -109,6 +153,7 @@ Rect Gui::Window(int id, Rect rect, const std::function<void(int)>& content, con
 }
 
 void Gui::Label(Rect rect, const std::string& text, const GuiStyle& style) {
+  GuardCommandGrowth();
   Rect r = rect;
   r.x += g_window.x;
   r.y += g_window.y;

@@ -46,14 +46,27 @@ class RectTransform : public Component {
 
   // The element's rectangle in canvas reference pixels (top-left origin).
   Rect CanvasRect() const;
+  // The same placement inside a given parent rectangle (reference pixels, top-left origin); the
+  // interface walk computes rectangles top-down with it instead of climbing for each element.
+  Rect RectInParent(const Rect& parentRect) const;
 };
 
 // Root of an interface tree; its reference size maps onto the screen (scale with screen size).
+// Scaling follows the screen: scale = width ratio^(1-match) * height ratio^match (logarithmic
+// blend), so the canvas measures screenSize / scale reference pixels and matches the reference
+// exactly when the screen has the reference aspect.
 class Canvas : public Component {
  public:
   glm::vec2 referenceResolution{1280, 720};
   int sortingOrder = 0;
+  float matchWidthOrHeight = 0.5f;  // [0, 1]: 0 follows the width, 1 the height
   static glm::vec2 screenSize;  // pixels; set by the platform (1280x720 headless)
+
+  float scaleFactor() const;  // screen pixels per reference pixel
+  glm::vec2 size() const;     // the canvas area in reference pixels (screenSize / scaleFactor)
+
+  void OnEnable() override;   // registers with the world's InterfaceSystem (drawing, hit tests)
+  void OnDisable() override;
 };
 
 // Common base of everything drawn on a canvas.
@@ -78,6 +91,10 @@ class Text : public Graphic {
 class Image : public Graphic {
  public:
   enum class Type { Simple, Filled };
+  // Horizontal: 0 fills from the left, 1 from the right. Vertical: 0 from the bottom, 1 from
+  // the top. Radial360: 0 starts at the bottom, 1 right, 2 top, 3 left.
+  int fillOrigin = 0;
+  bool fillClockwise = true;  // Radial360 only
   enum class FillMethod { Horizontal, Vertical, Radial360 };
   TexturePtr sprite;        // none: a flat colour
   std::string spriteName;   // for tests and logs
@@ -100,6 +117,19 @@ class Selectable : public Component {
   bool interactable = true;
   Graphic* targetGraphic() const { return gameObject().GetComponent<Image>(); }
   RectTransform* rect() const { return gameObject().GetComponent<RectTransform>(); }
+
+  // Looks: the target image's colour is multiplied by one of these; a sprite set here replaces
+  // the image's sprite in that state.
+  Color normalColor = Color::white();
+  Color pressedColor{0.78f, 0.78f, 0.78f, 1};
+  Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+  TexturePtr pressedSprite, disabledSprite;
+  bool pointerHeld = false;  // a pointer pressed on it is held down over it
+  Color CurrentTint() const;
+
+  // Raised when a pointer goes down on / comes up from this element (hold-to-act buttons).
+  Event<> onPointerDown;
+  Event<> onPointerUp;
 };
 
 class Button : public Selectable {
@@ -116,7 +146,11 @@ class Slider : public Selectable {
   float value() const { return value_; }
   void SetValue(float v);                       // clamped; raises onValueChanged when it changes
   void SetValueWithoutNotify(float v);
+  float normalizedValue() const { return maxValue > minValue ? (value_ - minValue) / (maxValue - minValue) : 0.0f; }
   Event<float> onValueChanged;
+  // Optional parts that follow the value: the fill's right anchor and the handle's anchors are
+  // set to the normalized value before each draw (left to right).
+  Ref<RectTransform> fillRect, handleRect;
 
  private:
   float value_ = 0;
@@ -127,6 +161,7 @@ class Toggle : public Selectable {
   bool isOn() const { return isOn_; }
   void SetIsOn(bool on);
   Event<bool> onValueChanged;
+  Ref<Graphic> graphic;  // the check mark: drawn only while on
 
  private:
   bool isOn_ = false;

@@ -1,0 +1,119 @@
+#pragma once
+// The OpenGL 3.3 core renderer of one World. Created by the window front end once a GL context is
+// current; it draws every frame in the world's Render phase into an off-screen frame (so the last
+// frame can still be read for screenshots after it was shown):
+//   1. each enabled camera in increasing depth: clear (sky, colour or depth), opaque meshes,
+//      transparent meshes far to near, then particles, lines and billboards;
+//   2. the interface: canvases by sortingOrder, children after parents, in one dynamic vertex
+//      buffer with as few draws as textures allow;
+//   3. the immediate-mode commands (Gui), then the gamepad cursor.
+// Meshes and textures are uploaded once and again only when their `version` changes; GPU copies of
+// meshes and textures nobody holds any more are freed.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/render/particles.h"
+#include "engine/render/render.h"
+#include "engine/ui/interface.h"
+
+namespace ash {
+
+class RenderSystem : public WorldSystem {
+ public:
+  // Needs a current GL 3.3 core context; check ok() afterwards.
+  explicit RenderSystem(World& world);
+  ~RenderSystem() override;
+  RenderSystem(const RenderSystem&) = delete;
+  RenderSystem& operator=(const RenderSystem&) = delete;
+
+  bool ok() const { return error_.empty(); }
+  const std::string& error() const { return error_; }
+
+  void Render() override;
+  // Copies the last rendered frame into the window's back buffer (the front end then swaps).
+  void BlitToWindow(int windowWidth, int windowHeight);
+  // The last rendered frame, rows top to bottom. False before the first frame.
+  bool ReadFrame(Texture2D& out);
+  // The GL context is about to go away: forget every GL object without touching GL.
+  void ContextLost();
+
+  // Figures of the last frame.
+  struct Stats {
+    int drawCalls = 0, meshesDrawn = 0, meshesCulled = 0, particles = 0, interfaceVertices = 0;
+  };
+  const Stats& stats() const { return stats_; }
+  // Liveness token for the front end, which may outlive the world.
+  std::weak_ptr<int> lifetime() const { return lifetime_; }
+
+ private:
+  struct GpuMesh;
+  struct GpuTexture;
+  struct SpriteVertex;
+  bool Init();
+  void EnsureTarget(int w, int h);
+  void DrawCamera(Camera& cam);
+  void DrawInterface();
+  GpuMesh* MeshFor(const MeshPtr& mesh);
+  unsigned TextureFor(const Texture2D* tex, const TexturePtr& keepAlive);
+  void BuildSprites(const Camera& cam, bool additive);
+  void DrawSprites(const Mat4& viewProj, bool additive);
+  void Prune();
+
+  World& world_;
+  std::string error_;
+  bool context_ = true;
+  std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+  Stats stats_;
+
+  // GL objects.
+  unsigned litProgram_ = 0, spriteProgram_ = 0, uiProgram_ = 0, skyProgram_ = 0;
+  unsigned fbo_ = 0, colorTex_ = 0, depthRb_ = 0;
+  int targetW_ = 0, targetH_ = 0;
+  bool haveFrame_ = false;
+  unsigned emptyVao_ = 0;
+  unsigned spriteVao_ = 0, spriteVbo_ = 0;
+  size_t spriteCapacity_ = 0;
+  unsigned uiVao_ = 0, uiVbo_ = 0;
+  size_t uiCapacity_ = 0;
+  unsigned softTexture_ = 0;
+
+  struct LitUniforms {
+    int model, viewProj, normalMat, color, tex, useTex, texScale, emission, unlit, ambient, sunDir, sunColor,
+        pointCount, pointPos, pointColor, camPos, fogMode, fogColor, fogParams;
+  } lit_{};
+  struct SpriteUniforms {
+    int viewProj, tex, camPos, fogMode, fogColor, fogParams;
+  } sprite_{};
+  int uiScreen_ = -1, uiTex_ = -1, skyTop_ = -1, skyHorizon_ = -1;
+
+  std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
+  std::unordered_map<const Texture2D*, std::unique_ptr<GpuTexture>> textures_;
+  int64_t frames_ = 0;
+
+  // Per-frame scratch, kept to avoid allocations.
+  std::vector<Camera*> cameras_;
+  std::vector<std::pair<float, MeshRenderer*>> opaque_, transparent_;
+  std::vector<SpriteVertex> spriteVerts_;
+  std::vector<InterfaceItem> items_;
+  InterfaceGeometry geometry_;
+};
+
+// Screen capture and PNG encoding (headless-safe).
+class ScreenCapture {
+ public:
+  // The last frame the world's renderer drew, as a Texture2D of the screen's size. Headless (no
+  // renderer) the texture is opaque black, with a log line.
+  static TexturePtr CaptureScreenshotAsTexture(World& world);
+  // Reads the last frame into `tex` (resized to the screen); false without a renderer.
+  static bool ReadScreen(World& world, Texture2D& tex);
+};
+
+// PNG bytes of an image (channels 3 drops alpha, 4 keeps it). Empty on failure.
+std::vector<uint8_t> EncodeToPNG(const Texture2D& tex, int channels = 4);
+// Writes the PNG to `path` (parent folders are created); false with a log line naming the path.
+bool WritePNG(const std::string& path, const Texture2D& tex, int channels = 3);
+
+}  // namespace ash

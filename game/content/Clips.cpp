@@ -39,26 +39,31 @@ struct Registry {
   double seconds = 0;
 };
 
+Registry RenderAll() {
+  const auto t0 = std::chrono::steady_clock::now();
+  Registry r;
+  // Each music piece renders on a thread of its own, the effects on two more; every clip has
+  // its own generator, so the result does not depend on the order.
+  const auto& music = MusicRecipes();
+  const auto& effects = SoundRecipes();
+  std::vector<AudioClipPtr> pieces(music.size()), sounds(effects.size());
+  std::vector<std::thread> workers;
+  for (size_t i = 0; i < music.size(); ++i) workers.emplace_back([&, i] { pieces[i] = RenderMusic(music[i]); });
+  constexpr size_t kEffectThreads = 2;
+  for (size_t t = 0; t < kEffectThreads; ++t)
+    workers.emplace_back([&, t] {
+      for (size_t i = t; i < effects.size(); i += kEffectThreads) sounds[i] = RenderEffect(effects[i]);
+    });
+  for (auto& w : workers) w.join();
+  for (size_t i = 0; i < effects.size(); ++i) r.clips[effects[i].name] = sounds[i];
+  for (size_t i = 0; i < music.size(); ++i) r.clips[music[i].name] = pieces[i];
+  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return r;
+}
+
 const Registry& Clips() {
   static const Registry registry = [] {
-    const auto t0 = std::chrono::steady_clock::now();
-    Registry r;
-    // Each music piece renders on a thread of its own, the effects on two more; every clip has
-    // its own generator, so the result does not depend on the order.
-    const auto& music = MusicRecipes();
-    const auto& effects = SoundRecipes();
-    std::vector<AudioClipPtr> pieces(music.size()), sounds(effects.size());
-    std::vector<std::thread> workers;
-    for (size_t i = 0; i < music.size(); ++i) workers.emplace_back([&, i] { pieces[i] = RenderMusic(music[i]); });
-    constexpr size_t kEffectThreads = 2;
-    for (size_t t = 0; t < kEffectThreads; ++t)
-      workers.emplace_back([&, t] {
-        for (size_t i = t; i < effects.size(); i += kEffectThreads) sounds[i] = RenderEffect(effects[i]);
-      });
-    for (auto& w : workers) w.join();
-    for (size_t i = 0; i < effects.size(); ++i) r.clips[effects[i].name] = sounds[i];
-    for (size_t i = 0; i < music.size(); ++i) r.clips[music[i].name] = pieces[i];
-    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    Registry r = RenderAll();
     log::info("content: {} clips generated in {:.0f} ms", r.clips.size(), r.seconds * 1000);
     return r;
   }();
@@ -96,6 +101,8 @@ double PrepareClips() {
   std::call_once(once, [&] { spent = Clips().seconds; });
   return spent;
 }
+
+size_t GenerateAllClips() { return RenderAll().clips.size(); }
 
 AudioClipPtr GenerateClip(const std::string& name) {
   for (const SoundRecipe& e : SoundRecipes())

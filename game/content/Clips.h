@@ -23,5 +23,7 @@ bool IsLoopClip(const std::string& name);
 double PrepareClips();
 // Renders a fresh copy of one clip, bypassing the registry (tests, tools); null when unknown.
 AudioClipPtr GenerateClip(const std::string& name);
+// Renders every clip afresh the way start-up does, and drops them (benchmarks); returns the count.
+size_t GenerateAllClips();
 
 }  // namespace ash::content

@@ -145,6 +145,24 @@ TEST_F(NavTest, DisablingKeepsThePositionAndEnablingResumesFromIt) {
   EXPECT_EQ(a->transform().position(), frozen);
 }
 
+TEST_F(NavTest, WalkingZombieIsHitWhereItNowStands) {
+  Level();
+  ASSERT_TRUE(nav.BuildFromScene(1 << kGround));
+  NavMeshAgent* a = Agent("zombie", {-10, 0, -10});
+  GameObject& head = world.CreateObject("head", &a->transform());
+  head.layer = 25;
+  head.transform().localPosition = Vec3(0, 1.7f, 0);
+  head.AddComponent<SphereCollider>()->radius = 0.2f;
+  ASSERT_TRUE(a->SetDestination({10, 0, -10}));
+  Frames(120);
+  const Vec3 at = a->transform().position();
+  ASSERT_GT(at.x, -5.0f);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(world, at + Vec3(0, 1.7f, -5), {0, 0, 1}, 10, 1 << 25, hit));
+  EXPECT_EQ(hit.transform, &head.transform());
+  EXPECT_FALSE(Physics::Raycast(world, {-10, 1.7f, -15}, {0, 0, 1}, 10, 1 << 25, hit));
+}
+
 struct BadDestination {
   const char* name;
   Vec3 target;

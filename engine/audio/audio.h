@@ -92,7 +92,7 @@ class AudioSource : public Component {
   void UnPause();
   // Plays `c` once on top of whatever the source plays; `volumeScale` multiplies `volume`.
   void PlayOneShot(AudioClipPtr c, float volumeScale = 1);
-  bool isPlaying() const { return playing_; }
+  bool isPlaying() const { return playing_ && !paused_; }  // false while paused
   bool isPaused() const { return paused_; }
   float playbackTime() const { return float(cursor_ / double(clip && clip->sampleRate ? clip->sampleRate : 48000)); }
   int oneShotCount() const { return int(oneShots_.size()); }

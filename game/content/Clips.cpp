@@ -13,8 +13,6 @@ namespace ash::content {
 
 namespace {
 
-constexpr float kEffectPeak = 0.9f;
-
 // A fixed seed per name (FNV-1a): adding a clip never changes the others.
 uint64_t SeedOf(const std::string& name) {
   uint64_t h = 1469598103934665603ull;
@@ -25,7 +23,7 @@ uint64_t SeedOf(const std::string& name) {
 AudioClipPtr RenderEffect(const SoundRecipe& r) {
   synth::Rng rng(SeedOf(r.name));
   std::vector<float> s = r.render(rng);
-  synth::Normalize(s, kEffectPeak);
+  synth::Normalize(s, r.peak);
   if (!IsLoopClip(r.name)) synth::FadeEnds(s, 1, 0.0005, 0.01);
   return synth::MakeClip(r.name, std::move(s), 1);
 }

@@ -246,6 +246,15 @@ void Room(Song& s, float wet) {
 std::vector<float> Finish(Song& s, float room, float peak) {
   Room(s, room);
   std::vector<float> out = std::move(s.dry.lr);
+  // Block DC (one-pole high-pass near 10 Hz) before folding, so the fold stays continuous.
+  for (int ch = 0; ch < 2; ++ch) {
+    float x1 = 0, y1 = 0;
+    for (size_t i = size_t(ch); i < out.size(); i += 2) {
+      const float y = out[i] - x1 + 0.9987f * y1;
+      x1 = out[i];
+      out[i] = y1 = y;
+    }
+  }
   FoldTail(out, 2, s.length());
   for (float& v : out) v = Saturate(v, 1.2f);
   Normalize(out, peak);

@@ -177,13 +177,14 @@ Samples FlameLoop(Rng& rng) {
   const float seconds = 2.0f, overlap = 0.25f;
   Samples out(Frames(seconds + overlap));
   BrownNoise roar;
-  Svf body(420, 0.8f), hiss(3200, 1.0f);
+  Svf body(420, 0.8f), hiss(3200, 1.0f), dc(60, 0.7f);
   for (size_t i = 0; i < out.size(); ++i) {
     const float t = Time(i);
-    const float b = body.Low(roar.Next(rng)) * (0.85f + 0.15f * std::sin(kTwoPi * 3.0f * t));
+    // The flutter runs a whole number of cycles in the loop (6 in 2 s), so it joins too.
+    const float b = dc.High(body.Low(roar.Next(rng))) * (0.8f + 0.2f * std::sin(kTwoPi * 3.0f * t));
     const float h = hiss.Band(rng.Noise()) * 0.25f;
     const float crackle = rng.Uniform() < 0.0015f ? rng.Noise() * 0.9f : 0.0f;
-    out[i] = Saturate(b * 2.2f + h + crackle, 1.5f);
+    out[i] = Saturate(b * 1.6f + h + crackle, 1.2f);
   }
   // Cross-fade the overlap onto the start so the loop has no seam.
   const size_t loop = Frames(seconds), tail = out.size() - loop;
@@ -421,31 +422,31 @@ const std::vector<SoundRecipe>& SoundRecipes() {
       {"shot_rifle", Rifle},
       {"shot_machinegun", MachineGun},
       {"shot_rocket", Rocket},
-      {"shot_flamethrower", FlameLoop},
-      {"flame", Flame},
-      {"explosion", Explosion},
-      {"reload", Reload},
-      {"dry_fire", DryFire},
-      {"impact_flesh", ImpactFlesh},
-      {"impact_hard", ImpactHard},
-      {"zombie_growl_1", [](Rng& r) { return ZombieGrowl(0, r); }},
-      {"zombie_growl_2", [](Rng& r) { return ZombieGrowl(1, r); }},
-      {"zombie_growl_3", [](Rng& r) { return ZombieGrowl(2, r); }},
-      {"zombie_attack_growl", AttackGrowl},
+      {"shot_flamethrower", FlameLoop, 0.7f},
+      {"flame", Flame, 0.8f},
+      {"explosion", Explosion, 0.95f},
+      {"reload", Reload, 0.6f},
+      {"dry_fire", DryFire, 0.5f},
+      {"impact_flesh", ImpactFlesh, 0.6f},
+      {"impact_hard", ImpactHard, 0.6f},
+      {"zombie_growl_1", [](Rng& r) { return ZombieGrowl(0, r); }, 0.7f},
+      {"zombie_growl_2", [](Rng& r) { return ZombieGrowl(1, r); }, 0.7f},
+      {"zombie_growl_3", [](Rng& r) { return ZombieGrowl(2, r); }, 0.7f},
+      {"zombie_attack_growl", AttackGrowl, 0.8f},
       {"zombie_scream", Scream},
       {"zombie_die", Die},
-      {"footstep", Footstep},
-      {"blow", Blow},
-      {"jump", Jump},
-      {"crawl", Crawl},
+      {"footstep", Footstep, 0.45f},
+      {"blow", Blow, 0.7f},
+      {"jump", Jump, 0.75f},
+      {"crawl", Crawl, 0.5f},
       {"boss_roar", BossRoar},
       {"boss_growl", BossGrowl},
       {"boss_hit", BossHit},
       {"boss_die", BossDie},
-      {"dog_bark", DogBark},
-      {"ui_click", UiClick},
-      {"ui_reward", [](Rng& r) { return Chime({76, 83, 88}, 0.09f, r); }},
-      {"pickup", [](Rng& r) { return Chime({81, 88}, 0.07f, r); }},
+      {"dog_bark", DogBark, 0.8f},
+      {"ui_click", UiClick, 0.5f},
+      {"ui_reward", [](Rng& r) { return Chime({76, 83, 88}, 0.09f, r); }, 0.6f},
+      {"pickup", [](Rng& r) { return Chime({81, 88}, 0.07f, r); }, 0.6f},
   };
   return recipes;
 }

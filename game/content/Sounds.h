@@ -11,6 +11,7 @@ namespace ash::content {
 struct SoundRecipe {
   const char* name;
   std::vector<float> (*render)(synth::Rng&);  // mono samples at synth::kRate
+  float peak = 0.9f;  // (0, 1]: loud effects near full scale, small ones well under it
 };
 // Effects, in the order of the README's table.
 const std::vector<SoundRecipe>& SoundRecipes();

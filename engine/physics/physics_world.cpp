@@ -29,6 +29,11 @@ btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 Quat FromBt(const btQuaternion& q) { return Quat(float(q.w()), float(q.x()), float(q.y()), float(q.z())); }
 
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Mat4& m) {
+  float sum = 0;
+  for (int c = 0; c < 4; ++c) sum += m[c][0] + m[c][1] + m[c][2];
+  return std::isfinite(sum);
+}
 int LayerBit(int layer) { return layer >= 0 && layer < 32 ? int(1u << unsigned(layer)) : 0; }
 
 // Rotation and absolute scale of a world matrix (a mirrored matrix keeps a proper rotation).
@@ -316,6 +321,11 @@ struct PhysicsWorld::Impl {
     const Mat4 m = cb.collider->transform().localToWorld();
     const ColliderShape s = cb.collider->shape();
     if (m == cb.pose && s == cb.shape && cb.btShape) return false;
+    if (!Finite(m)) {  // a broken transform: keep the last good pose (or the origin) instead
+      if (!cb.btShape) cb.btShape = MakeShape(cb.shape, Vec3(1));
+      pose = cb.object ? cb.object->getWorldTransform() : btTransform::getIdentity();
+      return false;
+    }
     cb.pose = m;
     const bool shapeChanged = !(s == cb.shape);
     cb.shape = s;
@@ -402,9 +412,14 @@ struct PhysicsWorld::Impl {
 
   // --- bodies ---
 
-  static void RigidPose(const Rigidbody& rb, Vec3& pos, Quat& rot) {
-    pos = rb.transform().position();
-    rot = glm::normalize(rb.transform().rotation());
+  // The body's pose from its transform; a non-finite one reads as the last agreed pose.
+  static void RigidPose(const BodyState& b, Vec3& pos, Quat& rot) {
+    pos = b.rb->transform().position();
+    rot = glm::normalize(b.rb->transform().rotation());
+    if (!Finite(pos) || !std::isfinite(rot.w + rot.x + rot.y + rot.z)) {
+      pos = b.writtenPosition;
+      rot = b.writtenRotation;
+    }
   }
 
   void RebuildBody(BodyState& b, const Vec3& gravity) {
@@ -413,7 +428,7 @@ struct PhysicsWorld::Impl {
     b.inWorld = false;
     Vec3 pos;
     Quat rot;
-    RigidPose(rb, pos, rot);
+    RigidPose(b, pos, rot);
     const btTransform bodyPose(ToBt(rot), ToBt(pos));
     const btTransform toLocal = bodyPose.inverse();
     b.compound = std::make_unique<btCompoundShape>(true, int(b.children.size()));
@@ -507,7 +522,7 @@ struct PhysicsWorld::Impl {
   void SyncKinematic(BodyState& b) {
     Vec3 pos;
     Quat rot;
-    RigidPose(*b.rb, pos, rot);
+    RigidPose(b, pos, rot);
     bool moved = glm::distance(pos, b.writtenPosition) > 0 || rot != b.writtenRotation;
     const btTransform bodyPose(ToBt(rot), ToBt(pos));
     if (moved) {
@@ -533,7 +548,7 @@ struct PhysicsWorld::Impl {
   void SyncDynamic(BodyState& b) {
     Vec3 pos;
     Quat rot;
-    RigidPose(*b.rb, pos, rot);
+    RigidPose(b, pos, rot);
     if (glm::distance(pos, b.writtenPosition) <= kTeleportDistance &&
         std::abs(glm::dot(rot, b.writtenRotation)) >= 1.0f - 1e-6f)
       return;

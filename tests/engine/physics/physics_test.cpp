@@ -87,8 +87,8 @@ TEST_F(PhysicsTest, RaysHonourLayerMasksTriggersAndActiveState) {
   wall->size = Vec3(10, 4, 1);
   GameObject& hidden = Zombie("hidden", Vec3(3, 0, 5));
   hidden.SetActive(false);
-
   const float nan = std::numeric_limits<float>::quiet_NaN();
+  Add<BoxCollider>("broken", 3, Vec3(nan, 0, 0));  // bad data: must not poison the world
   const RayCase cases[] = {
       {"zombie layer hits the head", {0, 1.7f, 0}, {0, 0, 1}, 100, 1 << kZombie, false, "z/head", 4.85f},
       {"unnormalised direction is fine", {0, 1.7f, 0}, {0, 0, 7}, 100, 1 << kZombie, false, "z/head", 4.85f},

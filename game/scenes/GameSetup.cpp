@@ -7,6 +7,7 @@
 #include "game/scenes/Scenes.h"
 #include "game/state/DataPath.h"
 #include "game/state/MissionCatalogue.h"
+#include "kits/fps/sandbox.h"
 
 using namespace ash;
 
@@ -25,6 +26,7 @@ bool SetupGame(AppContext& ctx, std::string& firstScene, std::string& error) {
   w.scenes.Register(kMenuScene, [data](World& w, Scene&) { BuildMenuScene(w, *data); });
   w.scenes.AddAlias("Uimission", kMenuScene);  // the online lobby's spelling
   w.resources.Register(EnvironmentTemplate());
+  ash::fps::RegisterKitSandbox(w.scenes);  // `--scene KitSandbox`: the weapons test range
 
   if (ctx.options.autoplay) {
     GameObject& bot = w.CreateObject("Autoplay");

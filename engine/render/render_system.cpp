@@ -483,17 +483,7 @@ void RenderSystem::DrawCamera(Camera& cam) {
   glScissor(vx, vy, cam.pixelWidth(), cam.pixelHeight());
   glDepthMask(GL_TRUE);
   switch (cam.clearFlags) {
-    case Camera::ClearFlags::Skybox:
-      glClear(GL_DEPTH_BUFFER_BIT);
-      glDisable(GL_DEPTH_TEST);
-      glDisable(GL_BLEND);
-      glUseProgram(skyProgram_);
-      glUniform3fv(skyTop_, 1, &Rgb(rs.skyTopColor)[0]);
-      glUniform3fv(skyHorizon_, 1, &Rgb(rs.skyHorizonColor)[0]);
-      glBindVertexArray(emptyVao_);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-      ++stats_.drawCalls;
-      break;
+    case Camera::ClearFlags::Skybox: glClear(GL_DEPTH_BUFFER_BIT); break;  // the sky is drawn after the opaque objects
     case Camera::ClearFlags::SolidColor:
       glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -612,14 +602,28 @@ void RenderSystem::DrawCamera(Camera& cam) {
   };
   glDisable(GL_BLEND);
   for (auto& [_, mr] : opaque_) drawMesh(*mr);
+  glFrontFace(GL_CW);
+  if (cam.clearFlags == Camera::ClearFlags::Skybox) {
+    // At the far plane behind everything drawn so far: only uncovered pixels are shaded.
+    glDisable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glUseProgram(skyProgram_);
+    glUniform3fv(skyTop_, 1, &Rgb(rs.skyTopColor)[0]);
+    glUniform3fv(skyHorizon_, 1, &Rgb(rs.skyHorizonColor)[0]);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    glDepthMask(GL_TRUE);
+  }
   if (!transparent_.empty()) {
+    glUseProgram(litProgram_);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     for (auto& [_, mr] : transparent_) drawMesh(*mr);
     glDepthMask(GL_TRUE);
+    glFrontFace(GL_CW);
   }
-  glFrontFace(GL_CW);
 
   if (haveSprites) {
     glUseProgram(spriteProgram_);

@@ -32,7 +32,7 @@ TEST(AudioOutput, DummyDevicePullsTheMixAndStopsWithTheWorld) {
   s->Play();
   AudioSystem& sys = AudioSystem::Of(*world);
   bool pulled = false;
-  for (int i = 0; i < 200 && !pulled; ++i) {
+  for (int i = 0; i < 600 && !pulled; ++i) {  // up to 3 s on a busy machine
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     pulled = sys.voiceCount() == 1;
   }

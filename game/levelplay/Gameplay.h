@@ -181,7 +181,8 @@ class Gameplay : public ash::Component {
   void ApplyProgressUpdate();
   void LoadSceneNamed(const std::string& name);
   void ShowPopupAndPause(const ash::Ref<ash::GameObject>& popup);
-  void SetButtonSprite(const ash::Ref<ash::Button>& button, int index);
+  // Gives the button's image sprites[index]; an index outside the list is skipped.
+  void SetButtonSprite(const ash::Ref<ash::Button>& button, const std::vector<ash::TexturePtr>& sprites, int index);
   int SpareUnitsOf(const ash::GameObject* gun) const;
   ash::fps::PlayerEventHandler* PlayerEvents() const;
 

@@ -1,4 +1,5 @@
 #include "engine/audio/audio.h"
+#include "engine/render/render.h"
 #include "game/flow/SceneManagement.h"
 #include "game/levelplay/AUDIOCONTROLLER.h"
 #include "game/scenes/Scenes.h"
@@ -24,6 +25,15 @@ void AddAudioController(World& w) {
 GameObject& AddMainCamera(World& w, const std::string& name) {
   GameObject& cam = w.CreateObject(name);
   cam.tag = "MainCamera";
+  cam.AddComponent<Camera>();
   cam.AddComponent<AudioListener>();
   return cam;
+}
+
+void AddSun(World& w, Color color, float intensity) {
+  GameObject& sun = w.CreateObject("Sun");
+  sun.transform().SetEulerAngles(Vec3(50, -30, 0));
+  auto* light = sun.AddComponent<Light>();
+  light->color = color;
+  light->intensity = intensity;
 }

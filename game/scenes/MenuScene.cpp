@@ -1,4 +1,6 @@
 #include "engine/core/log.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render.h"
 #include "game/flow/SceneManagement.h"
 #include "game/levelplay/InstantiateEnv.h"
 #include "game/scenes/Scenes.h"
@@ -99,7 +101,17 @@ void BuildMenuScene(World& w, const GameData& data) {
   AddAudioController(w);
   w.CreateObject("GameManager").AddComponent<GameManager>();
 
-  AddMainCamera(w);
+  GameObject& cam = AddMainCamera(w);
+  cam.transform().SetPosition(Vec3(0, 2.2f, -6));
+  cam.transform().SetEulerAngles(Vec3(4, 0, 0));
+  AddSun(w, Color{1.0f, 0.78f, 0.62f, 1}, 0.9f);
+  auto& rs = RenderScene::Of(w).settings;
+  rs.fog = true;
+  rs.fogColor = Color{0.32f, 0.27f, 0.26f, 1};
+  rs.fogDensity = 0.035f;
+  rs.skyTopColor = Color{0.18f, 0.14f, 0.16f, 1};
+  rs.skyHorizonColor = Color{0.55f, 0.36f, 0.26f, 1};
+  rs.ambientLight = Color{0.30f, 0.26f, 0.26f, 1};
   w.CreateObject("Environment").AddComponent<InstantiateEnv>();
 
   GameObject& canvas = ui::Canvas(w, "MenuCanvas");
@@ -111,10 +123,32 @@ Template EnvironmentTemplate() {
   return Template{"Environment_MAinBg", [](GameObject& root) {
                     // The menu's backdrop: a burnt-out street under ash.
                     World& w = root.world();
-                    w.CreateObject("Ground", &root.transform());
-                    for (int i = 0; i < 6; ++i) {
-                      GameObject& ruin = w.CreateObject("Ruin" + std::to_string(i), &root.transform());
-                      ruin.transform().localPosition = Vec3(-12.0f + 5.0f * float(i), 0, 18.0f + float(i % 3) * 4.0f);
+                    auto solid = [&](const std::string& name, MeshPtr mesh, Vec3 pos, Vec3 euler, Color c) {
+                      GameObject& o = w.CreateObject(name, &root.transform());
+                      o.transform().localPosition = pos;
+                      o.transform().SetLocalEulerAngles(euler);
+                      auto* r = o.AddComponent<MeshRenderer>();
+                      r->mesh = std::move(mesh);
+                      r->material().color = c;
+                      return &o;
+                    };
+                    solid("Ground", Mesh::Plane(120, 120, 4), Vec3(0, 0, 20), Vec3(0), Color{0.22f, 0.20f, 0.19f, 1});
+                    solid("Road", Mesh::Box(Vec3(8, 0.05f, 120)), Vec3(0, 0.02f, 20), Vec3(0), Color{0.12f, 0.12f, 0.13f, 1});
+                    const Color walls[] = {{0.35f, 0.30f, 0.28f, 1}, {0.28f, 0.25f, 0.25f, 1}, {0.40f, 0.33f, 0.27f, 1}};
+                    for (int i = 0; i < 8; ++i) {
+                      const float side = (i % 2 == 0) ? -1.0f : 1.0f;
+                      const float h = 4.0f + float((i * 37) % 7);
+                      solid("Ruin" + std::to_string(i), Mesh::Box(Vec3(6, h, 7)),
+                            Vec3(side * (8.5f + float(i % 3)), h * 0.5f, 6.0f + float(i) * 6.5f),
+                            Vec3(0, float((i * 13) % 9) - 4.0f, float((i * 7) % 5) - 2.0f), walls[i % 3]);
                     }
+                    // A wrecked train car across the far end of the street, and barrels.
+                    solid("TrainCar", Mesh::Box(Vec3(14, 3.5f, 3.2f)), Vec3(1, 1.75f, 44), Vec3(0, 12, 0),
+                          Color{0.45f, 0.12f, 0.09f, 1});
+                    for (int i = 0; i < 5; ++i)
+                      solid("Barrel" + std::to_string(i), Mesh::Cylinder(0.45f, 1.1f), Vec3(-2.5f + float(i) * 1.3f, 0.55f, 9.0f + float(i % 2) * 1.5f),
+                            Vec3(0), Color{0.30f + 0.05f * float(i), 0.22f, 0.10f, 1});
+                    GameObject* fire = solid("Fire", Mesh::Sphere(0.6f), Vec3(3.0f, 0.6f, 12), Vec3(0), Color{1.0f, 0.45f, 0.1f, 1});
+                    fire->GetComponent<MeshRenderer>()->material().emissionColor = Color{1.0f, 0.5f, 0.15f, 1};
                   }};
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/ui/ui.h"
 #include "game/state/MissionController.h"
 
 // Data loaded once at start and shared by the builders.
@@ -27,3 +28,4 @@ ash::Template EnvironmentTemplate();
 void AddSceneManagement(ash::World& w);
 void AddAudioController(ash::World& w);
 ash::GameObject& AddMainCamera(ash::World& w, const std::string& name = "Main Camera");
+void AddSun(ash::World& w, ash::Color color, float intensity);

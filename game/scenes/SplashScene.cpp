@@ -1,4 +1,5 @@
 #include "engine/audio/audio.h"
+#include "engine/render/render.h"
 #include "engine/video/video.h"
 #include "game/flow/Splash.h"
 #include "game/flow/StreamVideo.h"
@@ -23,6 +24,9 @@ void BuildSplashScene(World& w, const GameData& data) {
   AddSceneManagement(w);
 
   GameObject& cam = AddMainCamera(w);
+  auto* camera = cam.GetComponent<Camera>();
+  camera->clearFlags = Camera::ClearFlags::SolidColor;
+  camera->backgroundColor = Color{0.02f, 0.015f, 0.015f, 1};
   cam.AddComponent<GlitchEffect>();
   auto* videoSound = cam.AddComponent<AudioSource>();
   videoSound->outputGroup = "Music";
@@ -62,7 +66,9 @@ void BuildSplashScene(World& w, const GameData& data) {
 }
 
 void BuildLoadingScene(World& w) {
-  AddMainCamera(w);
+  GameObject& cam = AddMainCamera(w);
+  cam.GetComponent<Camera>()->clearFlags = Camera::ClearFlags::SolidColor;
+  cam.GetComponent<Camera>()->backgroundColor = Color{0.02f, 0.02f, 0.03f, 1};
   GameObject& canvas = ui::Canvas(w, "Canvas");
   ui::Panel(w, canvas, "Backdrop", ui::Place::Fill(), Color{0.02f, 0.02f, 0.03f, 1});
   ui::Label(w, canvas, "Loading", ui::Place::At({0.5f, 0.5f}, {0, 0}, {600, 80}), "LOADING...", 40);

@@ -7,7 +7,10 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/nav/nav_agent.h"
 #include "game/state/Utility.h"
+#include "game/zombies/DamageHandler_Zombie.h"
+#include "game/zombies/zombiepathfind.h"
 #include "tests/game/levelplay/level_world.h"
 
 using ash::PlayerPrefs;
@@ -110,6 +113,36 @@ TEST(GameplayWaves, SpawnRulesByKind) {
   EXPECT_EQ(doctors, 12);
   EXPECT_EQ(bosses, 0) << "the wave routine never creates a boss";
   EXPECT_EQ(lw.gp->noOFnormalzombie, 15);
+}
+
+TEST(GameplayWaves, GroundZombiesWalkAtOnceOnlyFromNormalPoints) {
+  LevelWorld lw;
+  lw.SetUpCampaign(LevelWorld::Level(1, 1, {{MC::MaleZombie, 12, 100}}));
+  lw.BuildScene();
+  // An ordinary zombie as its template leaves it: pursuit and agent off, waiting for its entrance.
+  lw.gp->zombiemodels[MC::MaleZombie].build = [](ash::GameObject& root) {
+    root.AddComponent<FakeZombie>();
+    root.AddComponent<ash::NavMeshAgent>()->SetEnabled(false);
+    root.AddComponent<zombiepathfind>()->SetEnabled(false);
+    root.AddComponent<DamageHandler_Zombie>()->SetEnabled(false);
+  };
+  lw.gp->spawnpoint = {lw.Point("ground normal A", {1, 0, 0}), lw.Point("train B", {7, 0, 0})};
+  lw.StartLevel();
+  lw.Run(1.2 * 12 + 0.1);
+  int normal = 0, other = 0;
+  for (FakeZombie* z : lw.Zombies()) {
+    auto* path = z->gameObject().GetComponent<zombiepathfind>();
+    auto* handler = z->gameObject().GetComponent<DamageHandler_Zombie>();
+    const bool atNormal = z->transform().position().x == 1;
+    (atNormal ? normal : other)++;
+    EXPECT_EQ(path->destination, lw.gp->navigationDestination);
+    EXPECT_EQ(path->enabled(), atNormal);
+    EXPECT_EQ(z->gameObject().GetComponent<ash::NavMeshAgent>()->enabled(), atNormal);
+    ASSERT_TRUE(handler->spawnPos);
+    EXPECT_EQ(handler->spawnPos->name, atNormal ? "ground normal A" : "train B");
+  }
+  EXPECT_GT(normal, 0);
+  EXPECT_GT(other, 0);
 }
 
 TEST(GameplayKills, BossArrivesAtTheKillBeforeLastAndTheWinPaysOnce) {

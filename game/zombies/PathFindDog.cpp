@@ -1,0 +1,50 @@
+#include "game/zombies/PathFindDog.h"
+
+#include <glm/geometric.hpp>
+
+#include "game/levelplay/Gameplay.h"
+#include "kits/fps/damage.h"
+
+void PathFindDog::Awake() {
+  RegisterMessage("StartNavmesh", &PathFindDog::StartNavmesh);
+  RegisterMessage("AttackPlayer", &PathFindDog::AttackPlayer);
+  if (!agent)
+    if (ash::NavMeshAgent* a = gameObject().GetComponent<ash::NavMeshAgent>()) agent = a->self<ash::NavMeshAgent>();
+}
+
+void PathFindDog::OnEnable() {
+  SetDestination();
+  ash::Animator* a = gameObject().GetComponent<ash::Animator>();
+  animator = a ? a->self<ash::Animator>() : ash::Ref<ash::Animator>();
+}
+
+void PathFindDog::SetDestination() {
+  ash::GameObject* d = destination.get();
+  if (!d) return;
+  positiondestination = d->transform().position();
+  if (ash::NavMeshAgent* a = agent.get()) a->SetDestination(positiondestination);
+}
+
+void PathFindDog::Update() {
+  ash::NavMeshAgent* a = agent.get();
+  if (!a) return;
+  if (glm::distance(transform().position(), positiondestination) <= a->stoppingDistance)
+    if (ash::Animator* anim = animator.get()) anim->SetTrigger("Attack");
+}
+
+void PathFindDog::StopNavmesh() {
+  if (ash::NavMeshAgent* a = agent.get()) a->isStopped = true;
+}
+
+void PathFindDog::StartNavmesh() {
+  if (ash::NavMeshAgent* a = agent.get()) a->isStopped = false;
+  if (ash::Animator* anim = animator.get()) anim->SetTrigger("Run");
+}
+
+void PathFindDog::AttackPlayer() {
+  if (!IsBossKind(zombieType)) return;  // the ordinary dog's bite deals nothing
+  Gameplay* gp = Gameplay::instance.get();
+  ash::GameObject* player = gp ? gp->player.get() : nullptr;
+  if (!player) return;
+  if (auto* h = player->GetComponentInChildren<ash::fps::PlayerDamageHandler>(true)) h->Damage(kBossBiteDamage);
+}

@@ -1,0 +1,86 @@
+#include "game/zombies/ZombieLooks.h"
+
+#if ASH_ZOMBIES_RENDER
+#include "engine/render/render.h"
+#endif
+
+namespace zombie_looks {
+
+#if ASH_ZOMBIES_RENDER
+
+namespace {
+// Keeps the drawn bar in step with the interface image the damage handlers fill.
+class HealthBarLook : public ash::Component {
+ public:
+  ash::Ref<ash::Image> image;
+  ash::Ref<ash::Billboard> bar;
+  void LateUpdate() override {
+    if (ash::Image* i = image.get())
+      if (ash::Billboard* b = bar.get()) b->fillAmount = i->fillAmount;
+  }
+};
+
+ash::MeshPtr MeshFor(Shape shape, const ash::Vec3& size) {
+  switch (shape) {
+    case Shape::Box: return ash::Mesh::Box(size);
+    case Shape::Sphere: return ash::Mesh::Sphere(size.x * 0.5f, 12);
+    case Shape::Capsule: return ash::Mesh::Capsule(size.x * 0.5f, size.y, 12);
+  }
+  return ash::Mesh::Box(size);
+}
+}  // namespace
+
+bool HasRenderer() { return true; }
+
+void AddShape(ash::GameObject& part, Shape shape, const ash::Vec3& size, const ash::Color& color,
+              const ash::Color& emission) {
+  auto* r = part.AddComponent<ash::MeshRenderer>();
+  r->mesh = MeshFor(shape, size);
+  auto m = std::make_shared<ash::Material>();
+  m->name = part.name;
+  m->color = color;
+  m->emissionColor = emission;
+  r->SetMaterial(m);
+}
+
+void AddHealthBar(ash::GameObject& bar, ash::Image& image, const ash::Vec2& size, float height,
+                  const ash::Color& color) {
+  auto* b = bar.AddComponent<ash::Billboard>();
+  b->size = size;
+  b->offset = ash::Vec3(0, height, 0);
+  b->color = color;
+  auto* look = bar.AddComponent<HealthBarLook>();
+  look->image = image.self<ash::Image>();
+  look->bar = b->self<ash::Billboard>();
+}
+
+ash::Ref<ash::Renderer> FirstRenderer(ash::GameObject& obj) {
+  ash::Renderer* r = obj.GetComponentInChildren<ash::Renderer>(true);
+  return r ? r->self<ash::Renderer>() : ash::Ref<ash::Renderer>();
+}
+
+std::shared_ptr<ash::Material> OwnMaterialOf(ash::GameObject& obj) {
+  ash::Renderer* r = obj.GetComponentInChildren<ash::Renderer>(true);
+  if (!r) return nullptr;
+  r->material();  // makes the instance
+  return r->sharedMaterial;
+}
+
+void SetMaterialFloat(ash::Material& m, const std::string& name, float value) { m.SetFloat(name, value); }
+float GetMaterialFloat(const ash::Material& m, const std::string& name, float fallback) {
+  return m.GetFloat(name, fallback);
+}
+
+#else
+
+bool HasRenderer() { return false; }
+void AddShape(ash::GameObject&, Shape, const ash::Vec3&, const ash::Color&, const ash::Color&) {}
+void AddHealthBar(ash::GameObject&, ash::Image&, const ash::Vec2&, float, const ash::Color&) {}
+ash::Ref<ash::Renderer> FirstRenderer(ash::GameObject&) { return {}; }
+std::shared_ptr<ash::Material> OwnMaterialOf(ash::GameObject&) { return nullptr; }
+void SetMaterialFloat(ash::Material&, const std::string&, float) {}
+float GetMaterialFloat(const ash::Material&, const std::string&, float fallback) { return fallback; }
+
+#endif
+
+}  // namespace zombie_looks

@@ -1,0 +1,36 @@
+#pragma once
+// Programmer-art looks of the zombie templates: coloured primitive meshes on the model's parts
+// and a camera-facing health bar that follows its Image's fill. Without the renderer in the
+// build these calls add nothing (the models keep their colliders and logic).
+#include <memory>
+#include <string>
+
+#include "engine/core/world.h"
+#include "engine/ui/ui.h"
+
+namespace ash {
+struct Material;
+class Renderer;
+}  // namespace ash
+
+namespace zombie_looks {
+
+enum class Shape { Box, Sphere, Capsule };
+
+// Adds a mesh renderer of `shape` (size in metres: box edges; sphere: x = diameter; capsule:
+// x = diameter, y = total height) in `color` to `part`.
+void AddShape(ash::GameObject& part, Shape shape, const ash::Vec3& size, const ash::Color& color,
+              const ash::Color& emission = ash::Color::black());
+// A health bar drawn above `owner`'s origin, filled as `image` is.
+void AddHealthBar(ash::GameObject& bar, ash::Image& image, const ash::Vec2& size, float height,
+                  const ash::Color& color);
+// The first renderer on `obj` or below it; empty without the renderer in the build.
+ash::Ref<ash::Renderer> FirstRenderer(ash::GameObject& obj);
+// The own material instance of the first renderer on `obj` or below; null without one.
+std::shared_ptr<ash::Material> OwnMaterialOf(ash::GameObject& obj);
+void SetMaterialFloat(ash::Material& m, const std::string& name, float value);
+float GetMaterialFloat(const ash::Material& m, const std::string& name, float fallback);
+// Whether this build draws the looks.
+bool HasRenderer();
+
+}  // namespace zombie_looks

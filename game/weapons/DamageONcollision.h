@@ -12,5 +12,5 @@ class DamageONcollision : public ash::Component {
   float damagevalue() const { return damagevalue_; }
 
  private:
-  float damagevalue_ = 0;  // set to kFlameDamage when the component first runs
+  float damagevalue_ = kFlameDamage;  // set again when the component first runs; a report before that burns too
 };

@@ -32,14 +32,20 @@ struct WeaponStats {
 // Kinds and levels outside the table are clamped to it (level 0 for a negative level).
 WeaponStats StatsFor(int weaponType, int level);
 
-// The magazine item type and ammunition unit type of a weapon kind. One pair per kind, shared by
-// all its levels and by every call, so that spare ammunition given for one level's template
-// fills the magazine of another.
-ash::fps::ItemTypePtr MagazineType(int weaponType);
+// Flame reach of the flamethrower at a level, metres in front of the nozzle.
+float FlameLength(int level);
+// Blast radius of the rocket launcher's rocket at a level, metres.
+float RocketBlastRadius(int level);
+
+// Impact sounds for the kit's surface manager: "Flesh" surfaces (zombies) thud, the rest crack.
+void SetupWeaponImpacts(ash::World& world);
 
 }  // namespace weapons
 
 // index = MissionController::WeaponType, then the upgrade level (WeaponINfo::updateVersion).
+// Each call makes fresh magazine item types (names "Pistol", "Rifle", "Machinegun",
+// "RocketLauncher", "Flamethrowner"; removed when depleted, so the level can switch weapons) and
+// their ammunition unit types, shared by every object made from the same template.
 std::vector<std::vector<ash::Template>> WeaponGameplayLists(int levels = weapons::kDefaultUpgradeLevels);
 // The thrown grenade (a kit Grenade with its explosion) and the grenade the player holds (a kit
 // GrenadeThrower with the hand model and GranadeShowinHand), for the player's weapon slot 3.

@@ -1,0 +1,3 @@
+#include "game/weapons/RotateAtAnyAxis.h"
+
+void RotateAtAnyAxis::Update() { transform().Rotate(axisDummy); }

@@ -18,6 +18,7 @@
 #include "game/weapons/FlameBulletFx.h"
 #include "game/weapons/Fp_WeaponShooterExtended.h"
 #include "game/weapons/GranadeShowinHand.h"
+#include "game/weapons/Laser.h"
 #include "game/weapons/NewBulletFx.h"
 #include "game/weapons/weaponGetffire.h"
 #include "kits/fps/effects.h"
@@ -215,6 +216,19 @@ void AddMuzzleFlash(GameObject& model, const Vec3& at, int kind) {
   flash.SetActive(false);
 }
 
+// A red laser-sight line from under the barrel to what the crosshair points at.
+void AddLaserSight(GameObject& model, const Vec3& muzzle) {
+  GameObject& sight = model.world().CreateObject("LaserSight", &model.transform());
+  sight.transform().localPosition = muzzle + Vec3(0, -0.03f, -0.05f);
+  LineRenderer* line = sight.AddComponent<LineRenderer>();
+  line->startWidth = line->endWidth = 0.006f;
+  line->startColor = Color{1, 0.1f, 0.1f, 0.9f};
+  line->endColor = Color{1, 0.1f, 0.1f, 0.3f};
+  line->SetMaterial(GlowMaterial("LaserSight", Color{1, 0.1f, 0.1f, 1}));
+  line->SetPositionCount(2);
+  sight.AddComponent<Laser>();
+}
+
 // The flamethrower's first child: emitters and the damage trigger, both off until the trigger
 // is pulled.
 void AddFlames(GameObject& root, const Vec3& nozzle, int level) {
@@ -277,6 +291,7 @@ Template WeaponTemplate(int kind, int level, const fps::ItemTypePtr& magazine) {
                     model.transform().localPosition = kModelOffset;
                     AddMesh(model, Mesh::Combine(parts, root.name + "Model"), SharedModelMaterial());
                     AddMuzzleFlash(model, muzzle, kind);
+                    if (kind == kRifle && level >= 3) AddLaserSight(model, muzzle);
 
                     fps::WeaponShooter* shooter = AddShooter(root, kind);
                     shooter->itemType = magazine;

@@ -4,7 +4,9 @@
 
 #include "game/levelplay/Gameplay.h"
 #include "game/weapons/DamageONcollision.h"
+#include "game/weapons/NewBulletFx.h"
 #include "game/weapons/Projectile.h"
+#include "game/weapons/WeaponTemplates.h"
 #include "game/zombies/DamageHandler_Zombie.h"
 #include "kits/fps/damage.h"
 #include "tests/game/weapons/weapon_rig.h"
@@ -60,6 +62,27 @@ TEST(DamageONcollision, BurnsOrdinaryZombiesPerColliderPerPhysicsStep) {
   EXPECT_FLOAT_EQ(outside->health, 1000);  // not in the flame
 }
 
+TEST(DamageONcollision, TheFlamethrowersTriggerBurnsOnlyWhileTheTriggerIsHeld) {
+  WeaponRig r;
+  GameObject* f = r.world.Instantiate(WeaponGameplayLists(1)[4][0], Vec3(0), Quat(1, 0, 0, 0), &r.weaponRoot.transform());
+  f->name = "1Flamethrowner";
+  r.inventory->AddItem(f->GetComponent<fps::WeaponShooter>()->itemType);
+  r.player.AddComponent<fps::WeaponHandler>();
+  // One limb 2.5 m in front of the nozzle, at the nozzle's height.
+  DamageHandler_Zombie* zombie = AddTarget<DamageHandler_Zombie>(r, "Zombie", Vec3(0.22f, -0.7f, 3), 1);
+  r.Frames(1);
+
+  r.world.RunFor(0.3);
+  EXPECT_FLOAT_EQ(zombie->health, 1000);  // flames off until the trigger is pulled
+  r.events->attack.TryStart();
+  r.world.RunFor(0.5);
+  const float burnt = zombie->health;
+  EXPECT_LT(burnt, 1000 - 10 * DamageONcollision::kFlameDamage);
+  r.events->attack.TryStop();
+  r.world.RunFor(0.5);
+  EXPECT_FLOAT_EQ(zombie->health, burnt);
+}
+
 // A level manager that stays out of the way: only the fields the fireball reads.
 struct LevelRig : WeaponRig {
   GameObject& destination = world.CreateObject("NavigationDestination");
@@ -104,6 +127,20 @@ TEST(Projectile, ArcsToWhereThePlayerStoodInAsManySecondsAsMetresFromTheDestinat
   EXPECT_NEAR(last.x, 0, 0.1f);
   EXPECT_NEAR(last.z, 0, 0.1f);
   EXPECT_FLOAT_EQ(r.health->health, r.health->maxHealth - Projectile::kHitDamage);
+}
+
+TEST(NewBulletFx, StartsAtTheMuzzleOfThePlayersCurrentWeapon) {
+  LevelRig r;
+  GameObject& gun = r.world.CreateObject("1Launcher", &r.weaponRoot.transform());
+  fps::WeaponShooter* shooter = gun.AddComponent<fps::WeaponShooter>();
+  GameObject& muzzle = r.world.CreateObject("MuzzleFlash", &gun.transform());
+  muzzle.transform().SetPosition(Vec3(0.3f, 1.5f, 0.9f));
+  shooter->muzzleFlash = muzzle.self();
+  r.player.AddComponent<fps::WeaponHandler>();
+  r.Frames(1);
+  GameObject* rocket = r.world.Instantiate(Template{"Rocket", [](GameObject& g) { g.AddComponent<NewBulletFx>(); }},
+                                           Vec3(0, 1.7f, 0), Quat(1, 0, 0, 0));
+  EXPECT_EQ(rocket->transform().position(), Vec3(0.3f, 1.5f, 0.9f));
 }
 
 TEST(Projectile, WithoutALevelItStaysPut) {

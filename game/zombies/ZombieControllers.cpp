@@ -123,7 +123,7 @@ void AddStandUp(AnimatorController& c, const std::string& from) {
 
 }  // namespace
 
-ash::AnimatorControllerPtr WalkAtOnce() {
+static ash::AnimatorControllerPtr BuildWalkAtOnce() {
   auto c = Make("ZombieWalkAtOnce");
   AnimatorLayer& l = c->layers[0];
   Gait(l, "Walk", 1.2f, 25, "WalkNavmesh");
@@ -132,7 +132,7 @@ ash::AnimatorControllerPtr WalkAtOnce() {
   return c;
 }
 
-ash::AnimatorControllerPtr RunAtOnce() {
+static ash::AnimatorControllerPtr BuildRunAtOnce() {
   auto c = Make("ZombieRunAtOnce");
   AnimatorLayer& l = c->layers[0];
   Gait(l, "Run", 0.7f, 40, "RunNavmesh");
@@ -141,7 +141,7 @@ ash::AnimatorControllerPtr RunAtOnce() {
   return c;
 }
 
-ash::AnimatorControllerPtr JumpEntrance() {
+static ash::AnimatorControllerPtr BuildJumpEntrance() {
   auto c = Make("ZombieJumpEntrance");
   AnimatorLayer& l = c->layers[0];
   Hold(l, "Crouch", {Rot("Body", {{0, Vec3(35, 0, 0)}, {1, Vec3(35, 0, 0)}}), Pos("Body", {{0, Vec3(0, -0.45f, 0)}, {1, Vec3(0, -0.45f, 0)}}),
@@ -159,7 +159,7 @@ ash::AnimatorControllerPtr JumpEntrance() {
   return c;
 }
 
-ash::AnimatorControllerPtr CrawlEntrance() {
+static ash::AnimatorControllerPtr BuildCrawlEntrance() {
   auto c = Make("ZombieCrawlEntrance");
   AnimatorLayer& l = c->layers[0];
   AnimatorState& out = l.AddState("CrawlOut", 1.6f, true);
@@ -172,7 +172,7 @@ ash::AnimatorControllerPtr CrawlEntrance() {
   return c;
 }
 
-ash::AnimatorControllerPtr BossZombie2() {
+static ash::AnimatorControllerPtr BuildBossZombie2() {
   auto c = Make("BossZombie2");
   for (const char* t : {"Attack", "Walk", "Run", "Idle", "Die", "HealthDownM", "HealthDownL", "HealthDownR"}) c->AddTrigger(t);
   AnimatorLayer& l = c->layers[0];
@@ -210,7 +210,7 @@ ash::AnimatorControllerPtr BossZombie2() {
   return c;
 }
 
-ash::AnimatorControllerPtr BossZombie3() {
+static ash::AnimatorControllerPtr BuildBossZombie3() {
   auto c = Make("BossZombie3");
   for (const char* t : {"Attack", "Die", "HealthDownLeft", "HealthDownRight", "Walk"}) c->AddTrigger(t);
   AnimatorLayer& l = c->layers[0];
@@ -249,7 +249,7 @@ ash::AnimatorControllerPtr BossZombie3() {
   return c;
 }
 
-ash::AnimatorControllerPtr Dog() {
+static ash::AnimatorControllerPtr BuildDog() {
   auto c = Make("DogZombie");
   for (const char* t : {"Attack", "Run", "Hitreaction1", "Hitreaction2"}) c->AddTrigger(t);
   AnimatorLayer& l = c->layers[0];
@@ -274,7 +274,7 @@ ash::AnimatorControllerPtr Dog() {
   return c;
 }
 
-ash::AnimatorControllerPtr Enemy() {
+static ash::AnimatorControllerPtr BuildEnemy() {
   auto c = Make("Enemy");
   c->AddTrigger("Attack");
   c->AddTrigger("Dying");
@@ -296,5 +296,21 @@ ash::AnimatorControllerPtr Enemy() {
   l.AddTransition("Hit", "Walk").AtExitTime(1.0f);
   return c;
 }
+
+// Controllers are immutable once built: every zombie of a kind shares one.
+#define ZOMBIE_CONTROLLER(Name)            \
+  ash::AnimatorControllerPtr Name() {      \
+    static const ash::AnimatorControllerPtr c = Build##Name(); \
+    return c;                              \
+  }
+ZOMBIE_CONTROLLER(WalkAtOnce)
+ZOMBIE_CONTROLLER(RunAtOnce)
+ZOMBIE_CONTROLLER(JumpEntrance)
+ZOMBIE_CONTROLLER(CrawlEntrance)
+ZOMBIE_CONTROLLER(BossZombie2)
+ZOMBIE_CONTROLLER(BossZombie3)
+ZOMBIE_CONTROLLER(Dog)
+ZOMBIE_CONTROLLER(Enemy)
+#undef ZOMBIE_CONTROLLER
 
 }  // namespace zombie_controllers

@@ -16,9 +16,9 @@ using namespace ash;
 
 constexpr float kDt = 1.0f / 60.0f;
 constexpr float kArrive = 1.0f;  // m: close enough to turn round
-// The crowd's cost depends on where the walk has got to, so both variants run the same
-// 20 s of simulation (one tick per iteration) from the same start.
-constexpr int kTicks = 1200;
+// The crowd's cost depends on where the walk has got to, so both variants restart the same
+// walk every kPeriod ticks (4 s of walking); a default-length run averages several periods.
+constexpr int kPeriod = 240;
 
 void AddBox(const Vec3& c, const Vec3& size, std::vector<Vec3>& v, std::vector<int>& idx) {
   const Vec3 h = size * 0.5f;
@@ -65,9 +65,15 @@ void Crowd_Ours(benchmark::State& state) {
     GameObject& o = world.CreateObject("zombie");
     o.transform().SetPosition(Home(i));
     agents.push_back(o.AddComponent<NavMeshAgent>());
-    agents.back()->SetDestination(Away(i));
   }
+  int tick = 0;
   for (auto _ : state) {
+    if (tick++ % kPeriod == 0)
+      for (int i = 0; i < n; ++i) {
+        agents[size_t(i)]->Warp(Home(i));
+        agents[size_t(i)]->SetDestination(Away(i));
+        outbound[size_t(i)] = true;
+      }
     nav.Tick(kDt);
     for (int i = 0; i < n; ++i) {
       const Vec3 target = outbound[size_t(i)] ? Away(i) : Home(i);
@@ -79,7 +85,7 @@ void Crowd_Ours(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * n);
 }
-BENCHMARK(Crowd_Ours)->Arg(50)->Arg(100)->Arg(200)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Crowd_Ours)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 void Crowd_RawDetour(benchmark::State& state) {
   const int n = int(state.range(0));
@@ -105,6 +111,18 @@ void Crowd_RawDetour(benchmark::State& state) {
   low.adaptiveDepth = 1;
   crowd->setObstacleAvoidanceParams(0, &low);
 
+  dtCrowdAgentParams p;
+  std::memset(&p, 0, sizeof(p));
+  p.radius = 0.5f;
+  p.height = 2.0f;
+  p.maxAcceleration = 8.0f;
+  p.maxSpeed = 3.5f;
+  p.collisionQueryRange = p.radius * 12.0f;
+  p.pathOptimizationRange = p.radius * 30.0f;
+  p.separationWeight = 2.0f;
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION |
+                  DT_CROWD_OBSTACLE_AVOIDANCE;
+
   dtQueryFilter filter;
   const float placement[3] = {1.0f, 2.5f, 1.0f}, snap[3] = {2.0f, 4.0f, 2.0f};
   auto request = [&](int idx, const Vec3& target) {
@@ -113,28 +131,25 @@ void Crowd_RawDetour(benchmark::State& state) {
     query->findNearestPoly(&target.x, snap, &filter, &ref, nearest);
     if (ref) crowd->requestMoveTarget(idx, ref, nearest);
   };
-  std::vector<int> ids;
+  std::vector<int> ids(size_t(n), -1);
   std::vector<bool> outbound(size_t(n), true);
-  for (int i = 0; i < n; ++i) {
-    dtCrowdAgentParams p;
-    std::memset(&p, 0, sizeof(p));
-    p.radius = 0.5f;
-    p.height = 2.0f;
-    p.maxAcceleration = 8.0f;
-    p.maxSpeed = 3.5f;
-    p.collisionQueryRange = p.radius * 12.0f;
-    p.pathOptimizationRange = p.radius * 30.0f;
-    p.separationWeight = 2.0f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_SEPARATION | DT_CROWD_OBSTACLE_AVOIDANCE;
+  auto place = [&](int i) {
+    if (ids[size_t(i)] >= 0) crowd->removeAgent(ids[size_t(i)]);
     const Vec3 home = Home(i);
     dtPolyRef ref = 0;
     float at[3];
     query->findNearestPoly(&home.x, placement, &filter, &ref, at);
-    ids.push_back(crowd->addAgent(at, &p));
-    request(ids.back(), Away(i));
-  }
+    ids[size_t(i)] = crowd->addAgent(at, &p);
+  };
+  for (int i = 0; i < n; ++i) place(i);
+  int tick = 0;
   for (auto _ : state) {
+    if (tick++ % kPeriod == 0)
+      for (int i = 0; i < n; ++i) {
+        place(i);
+        request(ids[size_t(i)], Away(i));
+        outbound[size_t(i)] = true;
+      }
     crowd->update(kDt, nullptr);
     for (int i = 0; i < n; ++i) {
       const Vec3 target = outbound[size_t(i)] ? Away(i) : Home(i);
@@ -147,6 +162,6 @@ void Crowd_RawDetour(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * n);
 }
-BENCHMARK(Crowd_RawDetour)->Arg(50)->Arg(100)->Arg(200)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Crowd_RawDetour)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/platform/frontend.h"
+#include "engine/platform/input.h"
 #include "engine/ui/ui.h"
+#include "engine/audio/audio_output.h"
+#include "engine/video/ffmpeg_video.h"
 
 namespace ash {
 
@@ -80,9 +83,12 @@ int RunApp(const AppOptions& options, const GameSetup& setup) {
       PlayerPrefs::Bind(nullptr);
       return 1;
     }
+    if (!StartAudioOutput(world, &error)) log::warn("no sound: {}", error);
   } else {
     Canvas::screenSize = {float(options.width), float(options.height)};
+    InputSystem::Of(world);  // bots and tests press buttons through the same input path
   }
+  InstallFfmpegVideo();
 
   AppContext ctx{world, *prefs, options};
   std::string firstScene;
@@ -123,6 +129,7 @@ int RunApp(const AppOptions& options, const GameSetup& setup) {
   }
   world.trace.Emit("quit");
   // The world goes first (its teardown may still write prefs and free GPU objects), then the window.
+  StopAudioOutput();
   worldPtr.reset();
   frontend.reset();
   PlayerPrefs::Bind(nullptr);

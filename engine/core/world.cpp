@@ -257,7 +257,12 @@ void World::RemoveObject(GameObject* obj) {
   scrub(guiDrawers_);
   scrub(startQueue_);
   scrub(pendingAwake_);
+  // Children go first (DestroyNow frees bottom-up): unlink from the parent, never touch children
+  // that may already be gone.
+  if (Transform* p = obj->transform_.parent_) std::erase(p->children_, &obj->transform_);
+  obj->transform_.parent_ = nullptr;
   for (Transform* ch : obj->transform_.children_) ch->parent_ = nullptr;
+  obj->transform_.children_.clear();
   auto it = std::find_if(objects_.begin(), objects_.end(),
                          [&](const std::unique_ptr<GameObject>& p) { return p.get() == obj; });
   if (it != objects_.end()) {

@@ -13,4 +13,6 @@ class AutoplayDirector : public ash::Component {
  private:
   void OnSceneLoaded(ash::Scene& scene, ash::LoadSceneMode mode);
   ash::Routine FinishAtMenu(std::string sceneName);
+  void PrintLevelResult();
+  bool printed_ = false;
 };

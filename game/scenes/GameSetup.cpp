@@ -1,8 +1,11 @@
 #include "game/scenes/GameSetup.h"
 
+#include <sstream>
+
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "game/autoplay/AutoplayDirector.h"
+#include "game/content/Clips.h"
 #include "game/levelplay/AUDIOCONTROLLER.h"
 #include "game/scenes/Scenes.h"
 #include "game/state/DataPath.h"
@@ -14,6 +17,7 @@ using namespace ash;
 bool SetupGame(AppContext& ctx, std::string& firstScene, std::string& error) {
   World& w = ctx.world;
   SetupGameMixer(AudioSystem::Of(w).mixer);
+  content::PrepareClips();
 
   auto data = std::make_shared<GameData>();
   auto catalogue = MissionCatalogue::Load(DataPath("missions.json"), error);
@@ -25,6 +29,8 @@ bool SetupGame(AppContext& ctx, std::string& firstScene, std::string& error) {
   w.scenes.Register(kLoadingScene, [](World& w, Scene&) { BuildLoadingScene(w); });
   w.scenes.Register(kMenuScene, [data](World& w, Scene&) { BuildMenuScene(w, *data); });
   w.scenes.AddAlias("Uimission", kMenuScene);  // the online lobby's spelling
+  for (int m = 1; m <= 5; ++m)
+    w.scenes.Register("ZombieBg" + std::to_string(m), [m](World& w, Scene&) { BuildLevelScene(w, m); });
   w.resources.Register(EnvironmentTemplate());
   ash::fps::RegisterKitSandbox(w.scenes);  // `--scene KitSandbox`: the weapons test range
 
@@ -33,5 +39,20 @@ bool SetupGame(AppContext& ctx, std::string& firstScene, std::string& error) {
     bot.AddComponent<AutoplayDirector>();
   }
   firstScene = kSplashScene;
+  if (!ctx.options.level.empty()) {
+    int mission = 0, level = 0;
+    char colon = 0;
+    std::istringstream in(ctx.options.level);
+    if (!(in >> mission >> colon >> level) || colon != ':' || !in.eof() || mission < 1 || level < 1 ||
+        mission > int(data->catalogue.size()) ||
+        level > int(data->catalogue[size_t(mission - 1)].levelObjectiveList.size())) {
+      error = "--level wants M:L naming a level of data/missions.json, got '" + ctx.options.level + "'";
+      return false;
+    }
+    w.scenes.Register("LevelBoot", [data, mission, level](World& w, Scene&) {
+      BuildLevelBootScene(w, *data, mission, level);
+    });
+    firstScene = "LevelBoot";
+  }
   return true;
 }

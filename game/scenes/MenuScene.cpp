@@ -1,4 +1,6 @@
+#include "engine/audio/audio.h"
 #include "engine/core/log.h"
+#include "game/content/Clips.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render.h"
 #include "game/flow/SceneManagement.h"
@@ -95,11 +97,14 @@ void BuildObjectivePage(World& w, GameObject& canvas) {
 }  // namespace
 
 void BuildMenuScene(World& w, const GameData& data) {
-  GameObject& mc = w.CreateObject("MissionController");
-  mc.AddComponent<MissionController>()->allmissionObjective = data.catalogue;
-  AddSceneManagement(w);
-  AddAudioController(w);
-  w.CreateObject("GameManager").AddComponent<GameManager>();
+  AddCampaignManagers(w, data);
+  GameObject& music = w.CreateObject("Music");
+  auto* bg = music.AddComponent<AudioSource>();
+  bg->clip = content::Clip("music_menu");
+  bg->loop = true;
+  bg->outputGroup = "Music";
+  bg->volume = 0.5f;
+  bg->playOnAwake = true;
 
   GameObject& cam = AddMainCamera(w);
   cam.transform().SetPosition(Vec3(0, 2.2f, -6));

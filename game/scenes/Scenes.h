@@ -21,6 +21,13 @@ inline constexpr const char* kMenuScene = "UiMission";
 void BuildSplashScene(ash::World& w, const GameData& data);
 void BuildLoadingScene(ash::World& w);
 void BuildMenuScene(ash::World& w, const GameData& data);
+// "ZombieBg1".."ZombieBg5": mission m's level scene.
+void BuildLevelScene(ash::World& w, int mission);
+// Starts mission m level l straight from the command line: the managers, the choice, the load.
+void BuildLevelBootScene(ash::World& w, const GameData& data, int mission, int level);
+// The managers a level reads, kept across loads (the menu scene and the level boot bring them).
+void AddCampaignManagers(ash::World& w, const GameData& data);
+
 // The resource "Environment_MAinBg": the menu's 3D backdrop.
 ash::Template EnvironmentTemplate();
 

@@ -1,0 +1,225 @@
+#include "game/autoplay/LevelBot.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/core/log.h"
+#include "engine/platform/input.h"
+#include "engine/prefs/prefs.h"
+#include "engine/ui/interface.h"
+#include "game/levelplay/Gameplay.h"
+#include "game/state/Utility.h"
+#include "kits/fps/damage.h"
+#include "kits/fps/kit.h"
+#include "kits/fps/player.h"
+#include "kits/fps/weapons.h"
+
+using namespace ash;
+
+namespace {
+
+constexpr int kZombieLayer = 25;
+
+float WrapDegrees(float d) {
+  while (d > 180) d -= 360;
+  while (d < -180) d += 360;
+  return d;
+}
+
+// The live zombies: damage handlers with health left on the zombies' layer.
+std::vector<fps::DamageHandler*> LiveZombies(World& w) {
+  std::vector<fps::DamageHandler*> out;
+  for (fps::DamageHandler* h : w.FindObjectsOfType<fps::DamageHandler>())
+    if (h->gameObject().layer == kZombieLayer && h->health > 0 && h->isActiveAndEnabled()) out.push_back(h);
+  return out;
+}
+
+// The head while it is still on, else the chest.
+Vec3 AimPoint(fps::DamageHandler& z) {
+  for (const char* part : {"Head", "Torso"})
+    if (Transform* t = z.transform().FindDeep(part); t && t->gameObject().activeInHierarchy()) return t->position();
+  return z.transform().position() + Vec3(0, 1.2f, 0);
+}
+
+}  // namespace
+
+void LevelBot::Start() { startTime_ = time().time; }
+
+void LevelBot::Aim(float& yawError, float& pitchError, bool& hasTarget) {
+  hasTarget = false;
+  Gameplay* gp = Gameplay::instance.get();
+  if (!gp || !gp->player) return;
+  auto* look = gp->player->GetComponent<fps::PlayerLook>();
+  Transform* cam = gp->player->transform().Find("FirstPersonCamera");
+  if (!look || !cam) return;
+  const Vec3 eye = cam->position();
+  fps::DamageHandler* best = nullptr;
+  float bestDist = 1e9f;
+  for (fps::DamageHandler* z : LiveZombies(world())) {
+    const float d = glm::length(z->transform().position() - eye);
+    if (d < bestDist) bestDist = d, best = z;
+  }
+  if (!best) return;
+  const Vec3 to = AimPoint(*best) - eye;
+  const float horiz = std::sqrt(to.x * to.x + to.z * to.z);
+  const float wantYaw = glm::degrees(std::atan2(to.x, to.z));
+  const float wantPitch = -glm::degrees(std::atan2(to.y, horiz));  // positive looks down
+  yawError = WrapDegrees(wantYaw - look->yaw);
+  pitchError = wantPitch - look->pitch;
+  hasTarget = true;
+}
+
+void LevelBot::PressButtonNamed(const std::string& name) {
+  GameObject* o = world().Find(name);
+  if (!o) return;
+  if (auto* rt = o->GetComponent<RectTransform>()) Input::InjectClick(ScreenCenterOf(*rt));
+}
+
+void LevelBot::Finish(const std::string& result) {
+  done_ = true;
+  Gameplay* gp = Gameplay::instance.get();
+  LevelResult r;
+  r.valid = true;
+  r.result = result;
+  r.seconds = time().time - startTime_;
+  r.damageTaken = damageTaken_;
+  if (gp && MissionController::instance) {
+    const auto& obj = MissionController::instance->currentmissionObjective;
+    r.mission = obj.missionNo;
+    r.level = obj.levelNo;
+    r.kills = gp->zombieno;
+    r.headShots = gp->noOfHeadShot;
+    if (result == "won") {
+      r.gold = obj.earnedGold;
+      r.cash = obj.earnedCash;
+    }
+  }
+  lastResult = r;
+}
+
+void LevelBot::Update() {
+  Gameplay* gp = Gameplay::instance.get();
+  if (!gp || !gp->player) return;
+  const float now = time().unscaledTime;
+
+  // Track damage taken for the balance report.
+  if (auto* hp = gp->player->GetComponent<fps::PlayerDamageHandler>()) {
+    if (lastHealth_ >= 0 && hp->health < lastHealth_) damageTaken_ += lastHealth_ - hp->health;
+    lastHealth_ = hp->health;
+    // Heal when hurt, through the health-kit button.
+    if (!done_ && hp->health > 0 && hp->health < 0.45f * hp->maxHealth && now >= nextHeal_ &&
+        PlayerPrefs::GetInt(Utility::HEALTHKIT, 0) > 0) {
+      PressButtonNamed("HealthKit");
+      nextHeal_ = now + 2.0f;
+    }
+  }
+
+  // The end of the level: win -> menu button a moment later; loss -> the run ends.
+  if (gp->wintext && gp->wintext->activeInHierarchy()) {
+    if (!done_) {
+      if (fireHeld_) Input::InjectAction("Fire", false), fireHeld_ = false;
+      Finish("won");
+      pressMenuAt_ = now + 1.0f;
+    }
+    if (pressMenuAt_ >= 0 && now >= pressMenuAt_) {
+      PressButtonNamed("MenuButton");
+      pressMenuAt_ = now + 3.0f;  // press again if the first one was missed
+    }
+    return;
+  }
+  if (gp->looseText && gp->looseText->activeInHierarchy()) {
+    if (!done_) {
+      if (fireHeld_) Input::InjectAction("Fire", false), fireHeld_ = false;
+      Finish("lost");
+      world().quitRequested = true;
+    }
+    return;
+  }
+  if (!gp->player->activeInHierarchy() || time().timeScale <= 0) return;
+
+  // Back to the primary weapon after a grenade.
+  if (grenadeBackAt_ >= 0 && now >= grenadeBackAt_) {
+    Input::InjectAction("Weapon1", true);
+    Input::InjectAction("Weapon1", false);
+    grenadeBackAt_ = -1;
+  }
+
+  float yawErr = 0, pitchErr = 0;
+  bool target = false;
+  Aim(yawErr, pitchErr, target);
+  if (std::getenv("ASH_BOT_DEBUG") && time().frameCount % 60 == 0) {
+    std::string zs;
+    for (auto* z : LiveZombies(world())) {
+      const Vec3 p = z->transform().position();
+      zs += fmt::format(" ({:.1f},{:.1f},{:.1f} hp {:.0f})", p.x, p.y, p.z, z->health);
+    }
+    std::string gun = "none";
+    if (gp->m_weaponhandler)
+      if (auto* sh = gp->m_weaponhandler->currentShooter())
+        gun = fmt::format("{} ammo {}", sh->gameObject().name, sh->ammoInMagazine());
+    log::info("bot: gun {}", gun);
+    log::info("bot: target {} yawErr {:.1f} pitchErr {:.1f} fire {} zombies{}", target, yawErr, pitchErr, fireHeld_, zs);
+  }
+  if (!target) {
+    if (fireHeld_) Input::InjectAction("Fire", false), fireHeld_ = false;
+    if (now >= nextReload_) {
+      Input::InjectAction("Reload", true);
+      Input::InjectAction("Reload", false);
+      nextReload_ = now + 3.0f;
+    }
+    return;
+  }
+
+  // Drag the look towards the target, at most maxTurnPerFrame degrees a frame.
+  auto* touch = gp->uITouchController.get();
+  const float sens = touch ? std::max(0.01f, touch->rotationSensitivity.x) : 0.1f;
+  const float degPerPixel = sens * (touch ? touch->degreesPerPixel : 2.0f);
+  const float yawStep = std::clamp(yawErr, -maxTurnPerFrame, maxTurnPerFrame);
+  const float pitchStep = std::clamp(pitchErr, -maxTurnPerFrame, maxTurnPerFrame);
+  const float pixelsX = yawStep / degPerPixel, pixelsY = -pitchStep / degPerPixel;
+  Input::InjectAxis("Mouse X", pixelsX / 10.0f);
+  Input::InjectAxis("Mouse Y", pixelsY / 10.0f);
+
+  // A grenade into a crowd: three or more zombies close together, near enough.
+  const auto zombies = LiveZombies(world());
+  if (now >= nextGrenade_ && grenadeBackAt_ < 0 && PlayerPrefs::GetInt(Utility::GRANADE, 0) > 0) {
+    int crowd = 0;
+    const Vec3 me = gp->player->transform().position();
+    for (auto* z : zombies) {
+      const float d = glm::length(z->transform().position() - me);
+      if (d > 5 && d < 16) ++crowd;
+    }
+    if (crowd >= 3) {
+      Input::InjectAction("Weapon3", true);
+      Input::InjectAction("Weapon3", false);
+      grenadeBackAt_ = now + 1.2f;
+      nextGrenade_ = now + 8.0f;
+    }
+  }
+
+  // On target the trigger is pulled and released on alternate frames, as a player taps it, so a
+  // semi-automatic gun fires every shot its rate allows and an automatic one keeps firing.
+  const bool onTarget = std::abs(yawErr) < fireCone && std::abs(pitchErr) < fireCone;
+  // Shots that stop landing mean an empty magazine (or a blocked line): reload, then try the
+  // other gun.
+  float healthLeft = 0;
+  for (auto* z : zombies) healthLeft += z->health;
+  if (healthLeft < lastZombieHealth_ - 0.01f || !onTarget) lastProgress_ = now;
+  lastZombieHealth_ = healthLeft;
+  if (onTarget && now - lastProgress_ > 2.5f && now >= nextReload_) {
+    Input::InjectAction("Reload", true);
+    Input::InjectAction("Reload", false);
+    nextReload_ = now + 2.5f;
+    if (++stuckCount_ % 2 == 0) {
+      const std::string other = (stuckCount_ / 2) % 2 ? "Weapon2" : "Weapon1";
+      Input::InjectAction(other, true);
+      Input::InjectAction(other, false);
+    }
+    lastProgress_ = now;
+  }
+  const bool press = onTarget && !fireHeld_;
+  if (press != fireHeld_) {
+    Input::InjectAction("Fire", press);
+    fireHeld_ = press;
+  }
+}

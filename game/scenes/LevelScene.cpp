@@ -1,0 +1,348 @@
+// The five mission scenes "ZombieBg1".."ZombieBg5": an environment with its entrances, the
+// first-person player, the level manager and its HUD.
+#include <string>
+
+#include "engine/nav/nav_system.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render.h"
+#include "game/content/Clips.h"
+#include "game/economy/GunManager.h"
+#include "game/flow/SceneManagement.h"
+#include "game/levelplay/AUDIOCONTROLLER.h"
+#include "game/levelplay/BgSoundController.h"
+#include "game/levelplay/Gameplay.h"
+#include "game/scenes/Scenes.h"
+#include "game/scenes/UiBuild.h"
+#include "game/weapons/WeaponTemplates.h"
+#include "game/zombies/ZombieTemplates.h"
+#include "kits/fps/crosshair.h"
+#include "kits/fps/damage.h"
+#include "kits/fps/inventory.h"
+#include "kits/fps/kit.h"
+#include "kits/fps/platform_bridge.h"
+#include "kits/fps/player.h"
+#include "kits/fps/weapons.h"
+
+using namespace ash;
+using MC = MissionController;
+
+namespace {
+
+constexpr int kGroundLayer = 9;
+
+struct Look {
+  const char* name;
+  Color ground, wall, accent, fog, skyTop, skyHorizon, sun;
+  float fogDensity;
+};
+
+// One look per mission: station, walled yard, rooftops, stairs, burial ground.
+const Look kLooks[5] = {
+    {"Station", {0.25f, 0.24f, 0.23f, 1}, {0.42f, 0.38f, 0.34f, 1}, {0.55f, 0.12f, 0.08f, 1}, {0.36f, 0.33f, 0.32f, 1},
+     {0.22f, 0.24f, 0.30f, 1}, {0.60f, 0.52f, 0.45f, 1}, {1.0f, 0.85f, 0.7f, 1}, 0.025f},
+    {"Yard", {0.30f, 0.27f, 0.20f, 1}, {0.50f, 0.45f, 0.38f, 1}, {0.25f, 0.35f, 0.20f, 1}, {0.40f, 0.38f, 0.30f, 1},
+     {0.30f, 0.32f, 0.26f, 1}, {0.70f, 0.62f, 0.45f, 1}, {1.0f, 0.9f, 0.7f, 1}, 0.02f},
+    {"Rooftops", {0.20f, 0.20f, 0.24f, 1}, {0.32f, 0.32f, 0.38f, 1}, {0.20f, 0.30f, 0.55f, 1}, {0.20f, 0.22f, 0.30f, 1},
+     {0.08f, 0.10f, 0.18f, 1}, {0.30f, 0.30f, 0.42f, 1}, {0.6f, 0.7f, 1.0f, 1}, 0.03f},
+    {"Stairs", {0.28f, 0.22f, 0.20f, 1}, {0.46f, 0.34f, 0.30f, 1}, {0.60f, 0.45f, 0.15f, 1}, {0.42f, 0.30f, 0.26f, 1},
+     {0.30f, 0.18f, 0.16f, 1}, {0.75f, 0.45f, 0.30f, 1}, {1.0f, 0.7f, 0.5f, 1}, 0.028f},
+    {"Graves", {0.18f, 0.20f, 0.16f, 1}, {0.34f, 0.34f, 0.32f, 1}, {0.35f, 0.10f, 0.30f, 1}, {0.22f, 0.26f, 0.22f, 1},
+     {0.06f, 0.08f, 0.08f, 1}, {0.25f, 0.32f, 0.28f, 1}, {0.7f, 0.9f, 0.7f, 1}, 0.04f},
+};
+
+GameObject& Solid(World& w, GameObject* parent, const std::string& name, const Vec3& size, const Vec3& pos,
+                  const Color& color, int layer = 0, bool collider = true) {
+  GameObject& o = w.CreateObject(name, parent ? &parent->transform() : nullptr);
+  o.layer = layer;
+  o.transform().SetPosition(pos);
+  auto* r = o.AddComponent<MeshRenderer>();
+  r->mesh = Mesh::Box(size);
+  r->material().color = color;
+  if (collider) o.AddComponent<BoxCollider>()->size = size;
+  return o;
+}
+
+GameObject& Point(World& w, GameObject& parent, const std::string& name, const Vec3& pos) {
+  GameObject& p = w.CreateObject(name, &parent.transform());
+  p.transform().SetPosition(pos);
+  p.transform().LookAt(Vec3(0, pos.y, 0));
+  return p;
+}
+
+// The environment: ground, a walled arena open towards the player, and the mission's set piece.
+void BuildEnvironment(World& w, int mission, const Look& look) {
+  GameObject& env = w.CreateObject("Environment");
+  Solid(w, &env, "Ground", Vec3(90, 1, 90), Vec3(0, -0.5f, 20), look.ground, kGroundLayer);
+  Solid(w, &env, "Road", Vec3(10, 0.04f, 60), Vec3(0, 0.02f, 25),
+        Color{look.ground.r * 0.6f, look.ground.g * 0.6f, look.ground.b * 0.6f, 1}, kGroundLayer, false);
+  // Side walls and a back wall, with gaps the zombies walk through.
+  for (int side : {-1, 1}) {
+    for (int i = 0; i < 4; ++i) {
+      const float h = 5.0f + float((i * 3 + mission) % 4);
+      Solid(w, &env, "Building", Vec3(8, h, 9), Vec3(float(side) * 17.0f, h * 0.5f, 6.0f + float(i) * 11.0f),
+            (i % 2) ? look.wall : Color{look.wall.r * 0.8f, look.wall.g * 0.8f, look.wall.b * 0.8f, 1});
+    }
+  }
+  Solid(w, &env, "BackWall", Vec3(24, 4, 1), Vec3(0, 2, 52), look.wall);
+  // Cover in front of the player.
+  for (int i = 0; i < 4; ++i)
+    Solid(w, &env, "Crate", Vec3(1.2f, 1.2f, 1.2f), Vec3(-5.0f + float(i) * 3.3f, 0.6f, 6.5f + float(i % 2)),
+          Color{0.45f, 0.32f, 0.18f, 1});
+  switch (mission) {
+    case 1:  // the station: a flatcar train across the far end; the dead jump off its deck
+      Solid(w, &env, "TrainDeck", Vec3(26, 1.926f, 3.4f), Vec3(0, 0.963f, 40), look.accent);
+      for (int c = 0; c < 3; ++c)
+        Solid(w, &env, "Container", Vec3(5, 2.4f, 2.4f), Vec3(-8.0f + 8.0f * float(c), 1.926f + 1.2f, 40.6f), look.wall);
+      break;
+    case 2:  // the yard: a long wall the dead climb over
+      Solid(w, &env, "YardWall", Vec3(18, 4.4f, 0.8f), Vec3(0, 2.2f, 33), look.wall);
+      break;
+    case 3:  // rooftops: low roofs on both sides
+      Solid(w, &env, "RoofLeft", Vec3(7, 0.5f, 8), Vec3(-9, 4.5f, 22), look.accent, 0, false);
+      Solid(w, &env, "RoofRight", Vec3(7, 0.5f, 8), Vec3(9, 4.5f, 22), look.accent, 0, false);
+      break;
+    case 4:  // stairs coming down on the left
+      for (int s = 0; s < 6; ++s)
+        Solid(w, &env, "Step", Vec3(3, 0.4f, 1), Vec3(-10, 0.2f + 0.4f * float(s), 18.0f + float(s)), look.accent, 0, false);
+      break;
+    default:  // graves: mounds the dead crawl out of
+      for (int g = 0; g < 6; ++g)
+        Solid(w, &env, "Grave", Vec3(1.2f, 0.3f, 2.2f), Vec3(-7.5f + float(g) * 3.0f, 0.15f, 26.0f + float(g % 2) * 3.0f),
+              look.accent, 0, false);
+      break;
+  }
+  w.CreateObject("NavMesh").AddComponent<NavMeshSurface>();
+}
+
+struct Hud {
+  GameObject* root = nullptr;
+};
+
+Button& HudButton(World& w, GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos,
+                  glm::vec2 size, const std::string& caption, Color color, int font = 24) {
+  return ui::MakeButton(w, parent, name, ui::Place::At(anchor, pos, size), caption, color, font);
+}
+
+void BuildPlayerAndHud(World& w, Gameplay& gp, const fps::UnitTypePtr& grenadeUnit) {
+  GameObject& player = w.CreateObject("Player");
+  player.layer = fps::kIgnoreRaycastLayer;
+  player.transform().SetPosition(Vec3(0, 0, 0));
+  GameObject& weapons = w.CreateObject("Weapons", &player.transform());  // first child: the weapon root
+  weapons.transform().localPosition = Vec3(0, 1.6f, 0);
+  GameObject& cam = w.CreateObject("FirstPersonCamera", &player.transform());
+  cam.tag = "MainCamera";
+  cam.transform().localPosition = Vec3(0, 1.7f, 0);
+  cam.AddComponent<Camera>()->nearClipPlane = 0.05f;
+  cam.AddComponent<fps::PlayerCamera>();
+  cam.AddComponent<AudioListener>();
+  player.AddComponent<fps::PlayerEventHandler>();
+  player.AddComponent<AudioSource>();
+  auto* inventory = player.AddComponent<fps::Inventory>();
+  auto* health = player.AddComponent<fps::PlayerDamageHandler>();
+  health->maxHealth = health->health = 100;
+  auto* look = player.AddComponent<fps::PlayerLook>();
+  look->pitchPivots = {cam.self(), weapons.self()};
+  auto* input = player.AddComponent<fps::PlayerInput>();
+  w.Instantiate(GrenadeInHandTemplate(grenadeUnit), Vec3(0), Quat(1, 0, 0, 0), &weapons.transform())->name = "3Granade";
+  auto* handler = player.AddComponent<fps::WeaponHandler>();
+  handler->startWeapon = 1;
+  player.SetActive(false);  // level set-up activates it
+
+  gp.player = player.self();
+  gp.m_Inventory = inventory->self<fps::Inventory>();
+  gp.m_weaponhandler = handler->self<fps::WeaponHandler>();
+  gp.granadeUnit = grenadeUnit;
+
+  // --- HUD ---
+  GameObject& canvas = ui::Canvas(w, "HUD", 10);
+  gp.rootui = canvas.self();
+  GameObject& lookPad = ui::Node(w, canvas, "LookPad", ui::Place{{0.35f, 0}, {1, 1}, {0, 0}, {0, 0}});
+  lookPad.AddComponent<Image>()->color = Color{0, 0, 0, 0};
+  gp.uITouchController = lookPad.AddComponent<fps::TouchLook>()->self<fps::TouchLook>();
+
+  Image& cross = ui::Panel(w, canvas, "Crosshair", ui::Place::At({0.5f, 0.5f}, {0, 0}, {18, 18}), Color::white());
+  cross.raycastTarget = false;
+  gp.customuicrosshair = cross.gameObject().AddComponent<fps::Crosshair>()->self<fps::Crosshair>();
+
+  // Health bar, top left.
+  ui::Panel(w, canvas, "HealthBack", ui::Place::At({0, 1}, {170, -30}, {300, 22}), Color{0, 0, 0, 0.6f});
+  Image& bar = ui::Panel(w, canvas, "HealthBar", ui::Place::At({0, 1}, {170, -30}, {296, 18}), Color{0.85f, 0.1f, 0.1f, 1});
+  bar.type = Image::Type::Filled;
+  gp.healthBar = bar.self<Image>();
+
+  const Color kBtn{0.12f, 0.12f, 0.14f, 0.75f};
+  input->fireButton = HudButton(w, canvas, "Fire", {1, 0}, {-120, 150}, {160, 160}, "FIRE", Color{0.6f, 0.1f, 0.08f, 0.8f}, 30).self<Button>();
+  input->reloadButton = HudButton(w, canvas, "Reload", {1, 0}, {-280, 80}, {110, 70}, "RELOAD", kBtn).self<Button>();
+  input->zoomButton = HudButton(w, canvas, "Zoom", {1, 0}, {-120, 320}, {110, 70}, "ZOOM", kBtn).self<Button>();
+
+  // Weapon buttons with highlights: primary, secondary, grenade.
+  const char* names[3] = {"Weapon1", "Weapon2", "GrenadeButton"};
+  for (int i = 0; i < 3; ++i) {
+    Image& hl = ui::Panel(w, canvas, std::string(names[i]) + "Highlight", ui::Place::At({0, 0}, {100.0f + 140.0f * float(i), 60}, {136, 76}),
+                          Color{0.95f, 0.72f, 0.2f, 1});
+    gp.weaponSelectedList.push_back(hl.self<Image>());
+    Button& b = HudButton(w, canvas, names[i], {0, 0}, {100.0f + 140.0f * float(i), 60}, {128, 68},
+                          i == 2 ? "GRENADE" : "", kBtn, 20);
+    const int slot = i + 1;
+    Gameplay* g = &gp;
+    b.onClick.Add(g, [g, slot] { g->SetWeapon(slot); });
+    if (i == 0) gp.weapon1 = b.self<Button>();
+    if (i == 1) gp.weapon2 = b.self<Button>();
+    if (i == 2)
+      gp.granadeNO = ui::Label(w, b.gameObject(), "Count", ui::Place::At({1, 1}, {-14, -12}, {30, 24}), "0", 20,
+                               TextAnchor::MiddleCenter, Color{0.95f, 0.72f, 0.2f, 1}).self<Text>();
+  }
+  Button& kit = HudButton(w, canvas, "HealthKit", {0, 0}, {520, 60}, {110, 68}, "+HP", Color{0.1f, 0.45f, 0.15f, 0.85f}, 24);
+  gp.healthKItText = ui::Label(w, kit.gameObject(), "Count", ui::Place::At({1, 1}, {-14, -12}, {30, 24}), "0", 20,
+                               TextAnchor::MiddleCenter, Color{0.95f, 0.72f, 0.2f, 1}).self<Text>();
+  Gameplay* g = &gp;
+  kit.onClick.Add(g, [g] { g->UseHealthKit(); });
+
+  // Objective strip: per kind an icon with "killed / to kill".
+  GameObject& strip = ui::Node(w, canvas, "Objective", ui::Place::At({0.5f, 1}, {0, -40}, {700, 60}));
+  for (int k = 0; k < MC::kZombieTypeCount; ++k) {
+    GameObject& icon = ui::Node(w, strip, "Kind" + std::to_string(k), ui::Place::At({0, 0.5f}, {40.0f + 70.0f * float(k), 0}, {64, 56}));
+    ui::Panel(w, icon, "Face", ui::Place::At({0.5f, 1}, {0, -16}, {30, 30}), Color{0.4f, 0.5f, 0.35f, 1});
+    gp.zombieNOlistDead.push_back(ui::Label(w, icon, "Dead", ui::Place::At({0, 0}, {16, 12}, {32, 22}), "0", 18).self<Text>());
+    gp.zombieNoList.push_back(ui::Label(w, icon, "Total", ui::Place::At({1, 0}, {-16, 12}, {32, 22}), "0", 18).self<Text>());
+    icon.SetActive(false);
+    gp.zombieIMage.push_back(icon.self());
+  }
+
+  // Pause.
+  Button& pause = HudButton(w, canvas, "Pause", {1, 1}, {-60, -45}, {80, 60}, "II", kBtn, 28);
+  pause.onClick.Add(g, [g] { g->PauseButtonClicked(); });
+  Image& pauseMenu = ui::Panel(w, canvas, "PauseMenu", ui::Place::At({0.5f, 0.5f}, {0, 0}, {520, 420}), Color{0.05f, 0.05f, 0.06f, 0.92f});
+  GameObject& pm = pauseMenu.gameObject();
+  ui::Label(w, pm, "Title", ui::Place::At({0.5f, 1}, {0, -40}, {400, 50}), "PAUSED", 40);
+  HudButton(w, pm, "Resume", {0.5f, 1}, {0, -110}, {260, 60}, "RESUME", Color{0.15f, 0.4f, 0.15f, 1}).onClick.Add(g, [g] { g->PauseButtonClicked(); });
+  HudButton(w, pm, "Menu", {0.5f, 1}, {-70, -190}, {130, 56}, "MENU", kBtn).onClick.Add(g, [g] { g->LoadMenu(); });
+  HudButton(w, pm, "Restart", {0.5f, 1}, {70, -190}, {130, 56}, "RESTART", kBtn).onClick.Add(g, [g] { g->RestartMission(); });
+  ui::Label(w, pm, "SensitivityCaption", ui::Place::At({0.5f, 0}, {0, 150}, {400, 30}), "LOOK SENSITIVITY", 22);
+  GameObject& sliderObj = ui::Node(w, pm, "Sensitivity", ui::Place::At({0.5f, 0}, {0, 115}, {360, 30}));
+  sliderObj.AddComponent<Image>()->color = Color{0.3f, 0.3f, 0.34f, 1};
+  auto* slider = sliderObj.AddComponent<Slider>();
+  slider->minValue = 0.02f;
+  slider->maxValue = 1.0f;
+  slider->onValueChanged.Add(g, [g](float) { g->Setsensityvity(); });
+  gp.sensitivitySlider = slider->self<Slider>();
+  Button& music = HudButton(w, pm, "Music", {0.5f, 0}, {-70, 50}, {120, 56}, "MUSIC", kBtn);
+  music.onClick.Add(g, [g] { g->ChangeMusicState(); });
+  gp.musicbutton = music.self<Button>();
+  Button& sfx = HudButton(w, pm, "Sound", {0.5f, 0}, {70, 50}, {120, 56}, "SOUND", kBtn);
+  sfx.onClick.Add(g, [g] { g->ChangeSfxState(); });
+  gp.sfxButton = sfx.self<Button>();
+  pm.SetActive(false);
+  gp.pauseMenu = pm.self();
+
+  // Popups offered when a grenade or health kit is wanted but none is left.
+  auto popup = [&](const std::string& name, const std::string& text) {
+    Image& p = ui::Panel(w, canvas, name, ui::Place::At({0.5f, 0.5f}, {0, 0}, {520, 260}), Color{0.06f, 0.06f, 0.08f, 0.94f});
+    ui::Label(w, p.gameObject(), "Text", ui::Place::At({0.5f, 1}, {0, -70}, {480, 90}), text, 28);
+    HudButton(w, p.gameObject(), "Shop", {0.5f, 0}, {-90, 55}, {150, 56}, "SHOP", Color{0.2f, 0.2f, 0.45f, 1}).onClick.Add(g, [g] { g->OpenShop(); });
+    HudButton(w, p.gameObject(), "Close", {0.5f, 0}, {90, 55}, {150, 56}, "CLOSE", kBtn).onClick.Add(g, [g] { g->ClosePopup(); });
+    p.gameObject().SetActive(false);
+    return p.gameObject().self();
+  };
+  gp.granadePopup = popup("GrenadePopup", "No grenades left");
+  gp.medikitPopup = popup("MedikitPopup", "No health kits left");
+  Image& shop = ui::Panel(w, canvas, "ShopPage", ui::Place::Fill(), Color{0.04f, 0.04f, 0.05f, 0.96f});
+  ui::Label(w, shop.gameObject(), "Title", ui::Place::At({0.5f, 1}, {0, -60}, {600, 60}), "SHOP", 44);
+  HudButton(w, shop.gameObject(), "Back", {0, 1}, {100, -60}, {150, 60}, "BACK", kBtn).onClick.Add(g, [g] { g->BackShopGameplay(); });
+  shop.gameObject().SetActive(false);
+  gp.shopPage = shop.gameObject().self();
+
+  // Result screen and loss screen.
+  Image& win = ui::Panel(w, canvas, "WinText", ui::Place::Fill(), Color{0.02f, 0.05f, 0.02f, 0.85f});
+  ui::Label(w, win.gameObject(), "Title", ui::Place::At({0.5f, 0.5f}, {0, 170}, {800, 90}), "LEVEL CLEARED", 64,
+            TextAnchor::MiddleCenter, Color{0.95f, 0.72f, 0.2f, 1});
+  ui::Label(w, win.gameObject(), "GoldCaption", ui::Place::At({0.5f, 0.5f}, {-80, 60}, {160, 50}), "GOLD", 32, TextAnchor::MiddleRight);
+  gp.goldText = ui::Label(w, win.gameObject(), "Gold", ui::Place::At({0.5f, 0.5f}, {80, 60}, {200, 50}), "0", 36, TextAnchor::MiddleLeft).self<Text>();
+  ui::Label(w, win.gameObject(), "CashCaption", ui::Place::At({0.5f, 0.5f}, {-80, 0}, {160, 50}), "CASH", 32, TextAnchor::MiddleRight);
+  gp.cashText = ui::Label(w, win.gameObject(), "Cash", ui::Place::At({0.5f, 0.5f}, {80, 0}, {200, 50}), "0", 36, TextAnchor::MiddleLeft).self<Text>();
+  HudButton(w, win.gameObject(), "MenuButton", {0.5f, 0.5f}, {-120, -110}, {200, 70}, "MENU", kBtn, 30).onClick.Add(g, [g] { g->LoadMenu(); });
+  HudButton(w, win.gameObject(), "RestartButton", {0.5f, 0.5f}, {120, -110}, {200, 70}, "REPLAY", Color{0.15f, 0.4f, 0.15f, 1}, 30).onClick.Add(g, [g] { g->RestartMission(); });
+  win.gameObject().SetActive(false);
+  gp.wintext = win.gameObject().self();
+  Image& lose = ui::Panel(w, canvas, "LooseText", ui::Place::Fill(), Color{0.12f, 0.0f, 0.0f, 0.85f});
+  ui::Label(w, lose.gameObject(), "Title", ui::Place::At({0.5f, 0.5f}, {0, 120}, {800, 90}), "YOU ARE DEAD", 64,
+            TextAnchor::MiddleCenter, Color{0.9f, 0.15f, 0.1f, 1});
+  HudButton(w, lose.gameObject(), "MenuButton", {0.5f, 0.5f}, {-120, -60}, {200, 70}, "MENU", kBtn, 30).onClick.Add(g, [g] { g->LoadMenu(); });
+  HudButton(w, lose.gameObject(), "RestartButton", {0.5f, 0.5f}, {120, -60}, {200, 70}, "RETRY", Color{0.4f, 0.15f, 0.1f, 1}, 30).onClick.Add(g, [g] { g->RestartMission(); });
+  lose.gameObject().SetActive(false);
+  gp.looseText = lose.gameObject().self();
+  canvas.SetActive(false);  // shown at level start
+}
+
+void BuildSpawnPoints(World& w, Gameplay& gp, int mission) {
+  GameObject& points = w.CreateObject("SpawnPoints");
+  auto ground = [&](const std::string& name, Vec3 at) { gp.spawnpoint.push_back(Point(w, points, name, at).self()); };
+  ground("normal1", Vec3(-4, 0, 28));
+  ground("normal2", Vec3(4, 0, 30));
+  ground("normal3", Vec3(0, 0, 31));
+  // Entrances stand where their jump starts: on the train deck, on top of the yard wall.
+  if (mission == 1) { ground("jumptrain1", Vec3(-5, 1.926f, 39.5f)); ground("jumptrain2", Vec3(5, 1.926f, 39.5f)); }
+  if (mission == 2) { ground("jumpwall1", Vec3(-4, 4.4f, 33)); ground("jumpwall2", Vec3(4, 4.4f, 33)); }
+  if (mission == 5) { ground("Crawl1", Vec3(-4, 0, 24)); ground("Crawl2", Vec3(5, 0, 26)); }
+  ground("normal4", Vec3(-8, 0, 27));
+  gp.spawnpointForStair.push_back(Point(w, points, "Stair1", Vec3(-10, 2.4f, 23)).self());
+  gp.spawnpointForStair.push_back(Point(w, points, "Stair2", Vec3(10, 0, 28)).self());
+  gp.spawnpointForRoof.push_back(Point(w, points, "JumpFromRoof1", Vec3(-9, 4.8f, 22)).self());
+  gp.spawnpointForRoof.push_back(Point(w, points, "JumpFromRoof2", Vec3(9, 4.8f, 22)).self());
+  gp.spawnpointForDog.push_back(Point(w, points, "Dog1", Vec3(-6, 0, 32)).self());
+  gp.spawnpointForDog.push_back(Point(w, points, "Dog2", Vec3(6, 0, 32)).self());
+  gp.bossSpawnPoint = Point(w, points, "BossPoint", Vec3(0, 0, 34)).self();
+  gp.navigationDestination = Point(w, points, "PlayerDestination", Vec3(0, 0, 1.5f)).self();
+}
+
+}  // namespace
+
+void BuildLevelScene(World& w, int mission) {
+  const Look& look = kLooks[(mission - 1) % 5];
+  w.GetOrAddSystem<PhysicsWorld>();
+  fps::PlatformBridge::Of(w);
+  fps::Kit& kit = fps::Kit::Of(w);
+  kit.SetPaused(false);
+  kit.SetTimeScale(1);
+  RegisterZombieTemplates(w);
+  weapons::SetupWeaponImpacts(w);
+
+  AddSceneManagement(w);
+  AddAudioController(w);
+
+  auto& rs = RenderScene::Of(w).settings;
+  rs.fog = true;
+  rs.fogColor = look.fog;
+  rs.fogDensity = look.fogDensity;
+  rs.skyTopColor = look.skyTop;
+  rs.skyHorizonColor = look.skyHorizon;
+  AddSun(w, look.sun, 1.0f);
+  BuildEnvironment(w, mission, look);
+
+  GameObject& music = w.CreateObject("Music");
+  auto* bg = music.AddComponent<AudioSource>();
+  bg->clip = content::Clip("music_level");
+  bg->loop = true;
+  bg->outputGroup = "Music";
+  bg->volume = 0.5f;
+  bg->playOnAwake = true;
+  auto* bgs = music.AddComponent<BgSoundController>();
+  bgs->bgaudiosource = bg;
+  bgs->audioClip = content::Clip("music_boss");
+
+  GameObject& manager = w.CreateObject("Gameplay");
+  auto* gp = manager.AddComponent<Gameplay>();
+  gp->bgSoundController = bgs->self<BgSoundController>();
+  auto lists = WeaponGameplayLists(weapons::kDefaultUpgradeLevels);
+  gp->pistolGameplayList = lists[0];
+  gp->rifleGameplayList = lists[1];
+  gp->machinegunlGameplayList = lists[2];
+  gp->rocketLauncherGameplayList = lists[3];
+  gp->flameThrownerGameplayList = lists[4];
+  gp->zombiemodels = ZombieModels();
+  auto grenadeUnit = std::make_shared<fps::UnitType>(fps::UnitType{"Grenade", 20});
+  BuildPlayerAndHud(w, *gp, grenadeUnit);
+  BuildSpawnPoints(w, *gp, mission);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Feeds the kit from the platform: look axes and the bound actions into Kit::input each frame,
+// and the first-person camera's field of view into the rendering camera.
+#include "engine/core/world.h"
+
+namespace ash::fps {
+
+class PlatformBridge : public WorldSystem {
+ public:
+  explicit PlatformBridge(World& world) : world_(world) {}
+  // Attaches the bridge once; safe to call again.
+  static PlatformBridge& Of(World& w) { return w.GetOrAddSystem<PlatformBridge>(); }
+
+  float pixelsPerAxisUnit = 10;  // "Mouse X"/"Mouse Y" are 0.1 units per pixel of motion
+
+  void Input() override;
+  void Animate(float dt) override;
+
+ private:
+  World& world_;
+  bool draggingSetHere_ = false;
+};
+
+}  // namespace ash::fps

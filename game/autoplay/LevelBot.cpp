@@ -13,6 +13,7 @@
 #include "kits/fps/kit.h"
 #include "kits/fps/player.h"
 #include "kits/fps/weapons.h"
+#include "engine/physics/physics_world.h"
 
 using namespace ash;
 
@@ -64,8 +65,12 @@ void LevelBot::Aim(float& yawError, float& pitchError, bool& hasTarget) {
   const float horiz = std::sqrt(to.x * to.x + to.z * to.z);
   const float wantYaw = glm::degrees(std::atan2(to.x, to.z));
   const float wantPitch = -glm::degrees(std::atan2(to.y, horiz));  // positive looks down
-  yawError = WrapDegrees(wantYaw - look->yaw);
-  pitchError = wantPitch - look->pitch;
+  // Errors against where the camera really looks (recoil and shake included).
+  const Vec3 f = cam->forward();
+  const float haveYaw = glm::degrees(std::atan2(f.x, f.z));
+  const float havePitch = -glm::degrees(std::asin(std::clamp(f.y, -1.0f, 1.0f)));
+  yawError = WrapDegrees(wantYaw - haveYaw);
+  pitchError = wantPitch - havePitch;
   hasTarget = true;
 }
 
@@ -158,6 +163,19 @@ void LevelBot::Update() {
       if (auto* sh = gp->m_weaponhandler->currentShooter())
         gun = fmt::format("{} ammo {}", sh->gameObject().name, sh->ammoInMagazine());
     log::info("bot: gun {}", gun);
+    if (Transform* cam = gp->player->transform().Find("FirstPersonCamera")) {
+      RaycastHit hit;
+      if (Physics::Raycast(world(), cam->position(), cam->forward(), 200, ~(1 << 2), hit))
+        log::info("bot: centre ray hits '{}' at {:.1f} m ({:.1f},{:.1f},{:.1f})", hit.transform ? hit.transform->gameObject().name : "?",
+                  hit.distance, hit.point.x, hit.point.y, hit.point.z);
+      const Vec3 e = cam->position();
+      log::info("bot: eye ({:.2f},{:.2f},{:.2f})", e.x, e.y, e.z);
+    }
+    for (auto* z : LiveZombies(world()))
+      for (const char* part : {"Head", "Torso"})
+        if (Transform* t = z->transform().FindDeep(part))
+          log::info("bot:   {} {} active {} at ({:.2f},{:.2f},{:.2f})", z->gameObject().name, part, t->gameObject().activeInHierarchy(),
+                    t->position().x, t->position().y, t->position().z);
     log::info("bot: target {} yawErr {:.1f} pitchErr {:.1f} fire {} zombies{}", target, yawErr, pitchErr, fireHeld_, zs);
   }
   if (!target) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/nav/nav_system.h"
+#include "engine/platform/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/mesh.h"
@@ -31,6 +32,20 @@ using MC = MissionController;
 namespace {
 
 constexpr int kGroundLayer = 9;
+
+// Keyboard and gamepad shortcuts for the HUD's own buttons (the kit takes fire, reload, zoom).
+class HudKeys : public Component {
+ public:
+  void Update() override {
+    Gameplay* gp = Gameplay::instance.get();
+    if (!gp) return;
+    if (Input::GetButtonDown("Pause")) gp->PauseButtonClicked();
+    if (gp->paused || time().timeScale <= 0) return;
+    if (Input::GetButtonDown("HealthKit")) gp->UseHealthKit();
+    for (int n = 1; n <= 3; ++n)
+      if (Input::GetButtonDown("Weapon" + std::to_string(n))) gp->SetWeapon(n);
+  }
+};
 
 struct Look {
   const char* name;
@@ -302,7 +317,7 @@ void BuildSpawnPoints(World& w, Gameplay& gp, int mission) {
 void BuildLevelScene(World& w, int mission) {
   const Look& look = kLooks[(mission - 1) % 5];
   w.GetOrAddSystem<PhysicsWorld>();
-  fps::PlatformBridge::Of(w);
+  fps::PlatformBridge::Of(w).switchWeaponsFromKeys = false;  // HudKeys routes them through the HUD
   fps::Kit& kit = fps::Kit::Of(w);
   kit.SetPaused(false);
   kit.SetTimeScale(1);
@@ -334,6 +349,7 @@ void BuildLevelScene(World& w, int mission) {
 
   GameObject& manager = w.CreateObject("Gameplay");
   auto* gp = manager.AddComponent<Gameplay>();
+  manager.AddComponent<HudKeys>();
   gp->bgSoundController = bgs->self<BgSoundController>();
   auto lists = WeaponGameplayLists(weapons::kDefaultUpgradeLevels);
   gp->pistolGameplayList = lists[0];

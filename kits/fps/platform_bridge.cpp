@@ -23,8 +23,9 @@ void PlatformBridge::Input() {
   if (ash::Input::GetButtonUp("Fire")) in.fireHeld = false;
   if (ash::Input::GetButtonDown("Reload")) in.reloadPressed = true;
   if (ash::Input::GetButtonDown("Zoom")) in.zoomPressed = true;
-  for (int n = 1; n <= 3; ++n)
-    if (ash::Input::GetButtonDown("Weapon" + std::to_string(n))) in.weaponPressed = n;
+  if (switchWeaponsFromKeys)
+    for (int n = 1; n <= 3; ++n)
+      if (ash::Input::GetButtonDown("Weapon" + std::to_string(n))) in.weaponPressed = n;
 }
 
 void PlatformBridge::Animate(float) {

@@ -12,6 +12,7 @@ class PlatformBridge : public WorldSystem {
   static PlatformBridge& Of(World& w) { return w.GetOrAddSystem<PlatformBridge>(); }
 
   float pixelsPerAxisUnit = 10;  // "Mouse X"/"Mouse Y" are 0.1 units per pixel of motion
+  bool switchWeaponsFromKeys = true;  // off where the game's HUD owns the weapon keys
 
   void Input() override;
   void Animate(float dt) override;

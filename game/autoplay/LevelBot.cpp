@@ -38,7 +38,11 @@ std::vector<fps::DamageHandler*> LiveZombies(World& w) {
 // The head while it is still on, else the chest.
 Vec3 AimPoint(fps::DamageHandler& z) {
   for (const char* part : {"Head", "Torso"})
-    if (Transform* t = z.transform().FindDeep(part); t && t->gameObject().activeInHierarchy()) return t->position();
+    if (Transform* t = z.transform().FindDeep(part); t && t->gameObject().activeInHierarchy()) {
+      Vec3 p = t->position();
+      p.y = std::max(p.y, z.transform().position().y + 0.3f);  // a lying zombie: skim over the ground
+      return p;
+    }
   return z.transform().position() + Vec3(0, 1.2f, 0);
 }
 

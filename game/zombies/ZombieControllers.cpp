@@ -69,17 +69,17 @@ void AddOrdinaryCommon(AnimatorController& c, const std::string& locomotion, std
 
   AnimatorState& crawl = l.AddState("Crawl", 1.6f, true);
   crawl.events = {{0.1f, "CrawlSound", {}}, {0.9f, "DamageEnd", {}}};  // a survived hit ends within a crawl cycle
-  crawl.pose = {Rot("Body", {{0, Vec3(80, 0, 0)}, {1, Vec3(80, 0, 0)}}), Pos("Body", {{0, Vec3(0, -0.7f, 0)}, {1, Vec3(0, -0.7f, 0)}}),
+  crawl.pose = {Rot("Body", {{0, Vec3(80, 0, 0)}, {1, Vec3(80, 0, 0)}}), Pos("Body", {{0, Vec3(0)}, {1, Vec3(0)}}),
                 Swing("LeftHand", 30), Swing("RightHand", 30, 1)};
   AnimatorState& crawlAttack = l.AddState("CrawlAttack", 1.4f, false);
   crawlAttack.events = {{0.05f, "AttackGrowl", {}}, {0.6f, "Damageplayer", {}}, {0.6f, "HitSound", {}}};
   crawlAttack.pose = {Rot("Body", {{0, Vec3(80, 0, 0)}, {0.6f, Vec3(60, 0, 0)}, {1, Vec3(80, 0, 0)}}),
-                      Pos("Body", {{0, Vec3(0, -0.7f, 0)}, {1, Vec3(0, -0.7f, 0)}}),
+                      Pos("Body", {{0, Vec3(0)}, {1, Vec3(0)}}),
                       Rot("RightHand", {{0, Vec3(0)}, {0.6f, Vec3(-120, 0, 0)}, {1, Vec3(0)}})};
 
   AnimatorState& die = l.AddState("DIE", 1.5f, false);
   die.pose = {Rot("Body", {{0, Vec3(0)}, {0.7f, Vec3(-85, 0, 0)}, {1, Vec3(-90, 0, 0)}}),
-              Pos("Body", {{0, Vec3(0)}, {0.7f, Vec3(0, -0.8f, 0)}, {1, Vec3(0, -0.85f, 0)}})};
+              Pos("Body", {{0, Vec3(0)}, {0.7f, Vec3(0)}, {1, Vec3(0)}})};
 
   l.AddAnyStateTransition("DIE").WhenTrigger("DIE").WithDuration(0.15f);
   upright.push_back("Walk");
@@ -164,7 +164,7 @@ static ash::AnimatorControllerPtr BuildCrawlEntrance() {
   AnimatorLayer& l = c->layers[0];
   AnimatorState& out = l.AddState("CrawlOut", 1.6f, true);
   out.events = {{0.1f, "CrawlSound", {}}};
-  out.pose = {Rot("Body", {{0, Vec3(80, 0, 0)}, {1, Vec3(80, 0, 0)}}), Pos("Body", {{0, Vec3(0, -0.7f, 0)}, {1, Vec3(0, -0.7f, 0)}}),
+  out.pose = {Rot("Body", {{0, Vec3(80, 0, 0)}, {1, Vec3(80, 0, 0)}}), Pos("Body", {{0, Vec3(0)}, {1, Vec3(0)}}),
               Swing("LeftHand", 30), Swing("RightHand", 30, 1)};
   l.defaultState = "CrawlOut";
   AddStandUp(*c, "CrawlOut");
@@ -195,7 +195,7 @@ static ash::AnimatorControllerPtr BuildBossZombie2() {
   AnimatorState& die = l.AddState("Die", 2.5f, false);
   die.events = {{0.0f, "DieAudioplay", {}}};
   die.pose = {Rot("Body", {{0, Vec3(0)}, {0.6f, Vec3(-85, 0, 0)}, {1, Vec3(-90, 0, 0)}}),
-              Pos("Body", {{0, Vec3(0)}, {0.6f, Vec3(0, -1.4f, 0)}, {1, Vec3(0, -1.5f, 0)}})};
+              Pos("Body", {{0, Vec3(0)}, {0.6f, Vec3(0)}, {1, Vec3(0)}})};
 
   l.AddAnyStateTransition("Die").WhenTrigger("Die").WithDuration(0.2f);
   const std::vector<std::string> moving = {"Walk", "Idle", "Run"};
@@ -240,7 +240,7 @@ static ash::AnimatorControllerPtr BuildBossZombie3() {
   AnimatorState& die = l.AddState("Die", 2.5f, false);
   die.events = {{0.0f, "NavmeshStop", {}}, {0.0f, "EmmisionOff", {}}, {0.0f, "DieAudioplay", {}}};
   die.pose = {Rot("Body", {{0, Vec3(0)}, {0.6f, Vec3(-85, 0, 0)}, {1, Vec3(-90, 0, 0)}}),
-              Pos("Body", {{0, Vec3(0)}, {0.6f, Vec3(0, -1.6f, 0)}, {1, Vec3(0, -1.7f, 0)}})};
+              Pos("Body", {{0, Vec3(0)}, {0.6f, Vec3(0)}, {1, Vec3(0)}})};
   l.AddAnyStateTransition("Die").WhenTrigger("Die").WithDuration(0.2f);
   l.AddTransition("Walk", "Attack").WhenTrigger("Attack").WithDuration(0.15f);
   l.AddTransition("Attack", "Walk").AtExitTime(1.0f).WithDuration(0.2f);
@@ -288,7 +288,7 @@ static ash::AnimatorControllerPtr BuildEnemy() {
   AnimatorState& hit = l.AddState("Hit", 0.8f, false);
   hit.pose = {Rot("Body", {{0, Vec3(0)}, {0.4f, Vec3(-20, 0, 0)}, {1, Vec3(0)}})};
   AnimatorState& dying = l.AddState("Dying", 1.5f, false);
-  dying.pose = {Rot("Body", {{0, Vec3(0)}, {1, Vec3(-90, 0, 0)}}), Pos("Body", {{0, Vec3(0)}, {1, Vec3(0, -0.85f, 0)}})};
+  dying.pose = {Rot("Body", {{0, Vec3(0)}, {1, Vec3(-90, 0, 0)}}), Pos("Body", {{0, Vec3(0)}, {1, Vec3(0)}})};
   l.AddAnyStateTransition("Dying").WhenTrigger("Dying").WithDuration(0.15f);
   l.AddTransition("Walk", "Attack").WhenTrigger("Attack");
   l.AddTransition("Hit", "Attack").WhenTrigger("Attack");

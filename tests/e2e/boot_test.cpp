@@ -73,3 +73,43 @@ TEST(Boot, PrefsToolRejectsBadInputAndKeepsTheStore) {
 }
 
 }  // namespace
+
+namespace {
+
+// The seeded bot wins mission 1 level 1: spawns 1.2 s apart from 1.2 s after the level starts,
+// the boss call at the kill before last, the win 6 s after the last kill, and the payout stored.
+TEST(LevelRun, BotWinsTheFirstLevelAndIsPaid) {
+  const std::string dir = TempDir("level");
+  const std::string trace = dir + "/trace.jsonl";
+  RunResult run = RunGame({"--headless", "--autoplay", "--level", "1:1", "--seed", "1", "--data-dir", dir,
+                           "--trace", trace});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("autoplay: mission 1 level 1 won"), std::string::npos) << run.output;
+
+  double levelStart = -1, lastKill = -1, wonAt = -1, bossAt = -1;
+  std::vector<double> spawns, kills;
+  int gold = -1, cash = -1;
+  for (auto& e : ReadTrace(trace)) {
+    const std::string ev = e["event"];
+    const double t = e["t"];
+    if (ev == "scene_loaded" && e["name"] == "ZombieBg1") levelStart = t;
+    if (ev == "zombie_spawned") spawns.push_back(t);
+    if (ev == "zombie_died") kills.push_back(t), lastKill = t;
+    if (ev == "boss_arrived") bossAt = t;
+    if (ev == "level_won") wonAt = t, gold = e["gold"], cash = e["cash"];
+  }
+  ASSERT_GE(spawns.size(), 2u);
+  EXPECT_NEAR(spawns[0] - levelStart, 1.2, 0.1);
+  for (size_t i = 1; i < spawns.size(); ++i) EXPECT_NEAR(spawns[i] - spawns[i - 1], 1.2, 0.05) << i;
+  ASSERT_GE(kills.size(), 2u);
+  EXPECT_NEAR(bossAt, kills[kills.size() - 2], 0.001) << "the boss is called at the kill before last";
+  EXPECT_NEAR(wonAt - lastKill, 6.0, 0.05);
+
+  auto store = ReadStore(dir + "/prefs.db");
+  EXPECT_EQ(store["Ashgravegold"], "int:" + std::to_string(gold));
+  EXPECT_EQ(store["AshgraveCASH"], "int:" + std::to_string(cash));
+  EXPECT_EQ(store["zombiekillno"], "int:" + std::to_string(kills.size()));
+  EXPECT_EQ(store["1LastUnlockedLevel"], "int:2");
+}
+
+}  // namespace

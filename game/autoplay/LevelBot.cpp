@@ -39,9 +39,7 @@ std::vector<fps::DamageHandler*> LiveZombies(World& w) {
 Vec3 AimPoint(fps::DamageHandler& z) {
   for (const char* part : {"Head", "Torso"})
     if (Transform* t = z.transform().FindDeep(part); t && t->gameObject().activeInHierarchy()) {
-      Vec3 p = t->position();
-      p.y = std::max(p.y, z.transform().position().y + 0.3f);  // a lying zombie: skim over the ground
-      return p;
+      return t->position();
     }
   return z.transform().position() + Vec3(0, 1.2f, 0);
 }

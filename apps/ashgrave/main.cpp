@@ -84,6 +84,8 @@ int main(int argc, char** argv) {
   cli.add_option("--height", opt.height, "Window height")->check(CLI::Range(240, 4320));
   cli.add_flag("--fullscreen", opt.fullscreen, "Fullscreen window");
   cli.add_flag("--show-fps", opt.showFps, "Show the frame-rate counters");
+  cli.add_flag("--virtual-clock", opt.virtualClock,
+               "Drive the window from the virtual clock (60 steps per game second, as fast as it draws)");
   cli.add_option("--screenshot", shots, "SECONDS:PATH — write a PNG of the window at that game time (repeatable)");
   cli.add_option("--scene", opt.startScene, "Start in this scene instead of the splash");
   cli.add_option("--level", opt.level, "M:L — start mission M, level L");

@@ -59,7 +59,7 @@ int RunApp(const AppOptions& options, const GameSetup& setup) {
   }
 
   std::unique_ptr<Clock> clock;
-  if (options.headless) clock = std::make_unique<VirtualClock>(1.0 / 60.0);
+  if (options.headless || options.virtualClock) clock = std::make_unique<VirtualClock>(1.0 / 60.0);
   else clock = std::make_unique<WallClock>();
   auto worldPtr = std::make_unique<World>(*clock, options.seed);
   World& world = *worldPtr;

@@ -21,6 +21,7 @@ struct AppOptions {
   int width = 1280, height = 720;
   bool fullscreen = false;
   bool showFps = false;
+  bool virtualClock = false;  // a window on the virtual clock: reproducible screenshots at any speed
   std::vector<std::pair<double, std::string>> screenshots;  // game time, PNG path
   std::string startScene;  // empty: the game's first scene
   // Game-level switches, read by the game's setup.

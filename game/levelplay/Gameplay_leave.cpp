@@ -29,6 +29,9 @@ void Gameplay::RestartMission() {
 
 void Gameplay::LoadSceneNamed(const std::string& name) {
   world().trace.Emit("level_left", {{"to", name}});
+  // Leaving during the last kill's slow motion must not carry it into the next scene: the
+  // routine that would restore it dies with this scene.
+  ash::fps::Kit::Of(world()).SetTimeScale(1);
   if (SceneManagement::instance) {
     SceneManagement::instance->LoadScene(name);
   } else {

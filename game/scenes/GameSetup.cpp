@@ -6,6 +6,8 @@
 #include "engine/core/log.h"
 #include "game/autoplay/AutoplayDirector.h"
 #include "game/content/Clips.h"
+#include "game/diagnostics/FpsDisplay.h"
+#include "game/diagnostics/HUDFPS.h"
 #include "game/levelplay/AUDIOCONTROLLER.h"
 #include "game/scenes/Scenes.h"
 #include "game/state/DataPath.h"
@@ -34,6 +36,12 @@ bool SetupGame(AppContext& ctx, std::string& firstScene, std::string& error) {
   w.resources.Register(EnvironmentTemplate());
   ash::fps::RegisterKitSandbox(w.scenes);  // `--scene KitSandbox`: the weapons test range
 
+  if (ctx.options.showFps) {
+    GameObject& fps = w.CreateObject("FrameRate");
+    fps.AddComponent<HUDFPS>();
+    fps.AddComponent<FpsDisplay>();
+    w.DontDestroyOnLoad(fps);
+  }
   if (ctx.options.autoplay) {
     GameObject& bot = w.CreateObject("Autoplay");
     bot.AddComponent<AutoplayDirector>();

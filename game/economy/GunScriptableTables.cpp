@@ -1,5 +1,7 @@
 #include "game/economy/GunScriptableTables.h"
 
+#include "game/state/DataFile.h"
+
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -11,52 +13,7 @@ using nlohmann::json;
 
 namespace {
 
-// The first fault found; thrown inside this file only and turned into the error text.
-struct Fault {
-  std::string path;
-  std::string what;
-};
-
-[[noreturn]] void Fail(const std::string& path, std::string what) { throw Fault{path, std::move(what)}; }
-
-std::string Shown(const json& v) {
-  std::string s = v.dump();
-  if (s.size() > 60) s = s.substr(0, 57) + "...";
-  return s;
-}
-
-std::string Child(const std::string& path, const char* key) { return path.empty() ? key : path + "." + key; }
-std::string Index(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
-
-void RequireObject(const json& v, const std::string& path) {
-  if (!v.is_object()) Fail(path, "expected an object, got " + Shown(v));
-}
-
-void RequireKnownKeys(const json& obj, const std::string& path, std::initializer_list<const char*> known) {
-  for (const auto& [key, value] : obj.items()) {
-    bool found = false;
-    for (const char* k : known) found = found || key == k;
-    if (!found) Fail(Child(path, key.c_str()), "unknown field");
-  }
-}
-
-const json& Require(const json& obj, const std::string& path, const char* key) {
-  auto it = obj.find(key);
-  if (it == obj.end()) Fail(path, std::string("missing \"") + key + "\"");
-  return *it;
-}
-
-int RequiredInt(const json& obj, const std::string& path, const char* key, int minimum, int maximum = INT_MAX) {
-  const json& v = Require(obj, path, key);
-  const std::string at = Child(path, key);
-  if (!v.is_number_integer()) Fail(at, "expected a whole number, got " + Shown(v));
-  if (v.is_number_unsigned() && v.get<unsigned long long>() > (unsigned long long)INT_MAX)
-    Fail(at, "number out of range, got " + Shown(v));
-  const long long n = v.get<long long>();
-  if (n < minimum || n > maximum)
-    Fail(at, "must lie in [" + std::to_string(minimum) + ", " + std::to_string(maximum) + "], got " + Shown(v));
-  return int(n);
-}
+using namespace datafile;
 
 float RequiredFraction(const json& obj, const std::string& path, const char* key) {
   const json& v = Require(obj, path, key);
@@ -109,36 +66,11 @@ GunScriptableTables::Lists ReadTables(const json& root) {
 
 std::optional<GunScriptableTables::Lists> GunScriptableTables::Parse(const std::string& text,
                                                                      const std::string& source, std::string& error) {
-  json root;
-  try {
-    root = json::parse(text);
-  } catch (const json::parse_error& e) {
-    std::string what = e.what();
-    if (const size_t close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
-      what = what.substr(close + 2);
-    error = source + ": not valid JSON: " + what;
-    return std::nullopt;
-  }
-  try {
-    return ReadTables(root);
-  } catch (const Fault& f) {
-    error = source + ": " + (f.path.empty() ? "" : f.path + ": ") + f.what;
-    return std::nullopt;
-  }
+  return datafile::ParseDocument<Lists>(text, source, error, ReadTables);
 }
 
 std::optional<GunScriptableTables::Lists> GunScriptableTables::Load(const std::string& path, std::string& error) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    error = path + ": no such file";
-    return std::nullopt;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!in) {
-    error = path + ": cannot read the file";
-    return std::nullopt;
-  }
-  return Parse(text.str(), path, error);
+  const std::optional<std::string> text = datafile::ReadTextFile(path, error);
+  if (!text) return std::nullopt;
+  return Parse(*text, path, error);
 }

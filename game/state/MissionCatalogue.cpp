@@ -1,5 +1,7 @@
 #include "game/state/MissionCatalogue.h"
 
+#include "game/state/DataFile.h"
+
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -12,68 +14,7 @@ using MC = MissionController;
 
 namespace {
 
-// The first fault found; thrown inside this file only and turned into the error text.
-struct Fault {
-  std::string path;
-  std::string what;
-};
-
-[[noreturn]] void Fail(const std::string& path, std::string what) { throw Fault{path, std::move(what)}; }
-
-std::string Shown(const json& v) {
-  std::string s = v.dump();
-  if (s.size() > 60) s = s.substr(0, 57) + "...";
-  return s;
-}
-
-std::string Child(const std::string& path, const char* key) { return path.empty() ? key : path + "." + key; }
-std::string Index(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
-
-void RequireObject(const json& v, const std::string& path) {
-  if (!v.is_object()) Fail(path, "expected an object, got " + Shown(v));
-}
-
-void RequireKnownKeys(const json& obj, const std::string& path, std::initializer_list<const char*> known) {
-  for (const auto& [key, value] : obj.items()) {
-    bool found = false;
-    for (const char* k : known) found = found || key == k;
-    if (!found) Fail(Child(path, key.c_str()), "unknown field");
-  }
-}
-
-const json* Find(const json& obj, const char* key) {
-  auto it = obj.find(key);
-  return it == obj.end() ? nullptr : &*it;
-}
-
-const json& Require(const json& obj, const std::string& path, const char* key) {
-  const json* v = Find(obj, key);
-  if (!v) Fail(path, std::string("missing \"") + key + "\"");
-  return *v;
-}
-
-int AsInt(const json& v, const std::string& path, int minimum) {
-  if (!v.is_number_integer()) Fail(path, "expected a whole number, got " + Shown(v));
-  long long n = 0;
-  if (v.is_number_unsigned()) {
-    const unsigned long long u = v.get<unsigned long long>();
-    n = u > (unsigned long long)INT_MAX ? (long long)INT_MAX + 1 : (long long)u;
-  } else {
-    n = v.get<long long>();
-  }
-  if (n > INT_MAX || n < INT_MIN) Fail(path, "number out of range, got " + Shown(v));
-  if (n < minimum) Fail(path, "must be at least " + std::to_string(minimum) + ", got " + Shown(v));
-  return int(n);
-}
-
-int RequiredInt(const json& obj, const std::string& path, const char* key, int minimum) {
-  return AsInt(Require(obj, path, key), Child(path, key), minimum);
-}
-
-int OptionalInt(const json& obj, const std::string& path, const char* key, int minimum, int fallback) {
-  const json* v = Find(obj, key);
-  return v ? AsInt(*v, Child(path, key), minimum) : fallback;
-}
+using namespace datafile;
 
 template <class E>
 E AsName(const json& v, const std::string& path, const char* kind, std::optional<E> (*fromName)(std::string_view)) {
@@ -170,36 +111,11 @@ MissionCatalogue::Missions ReadCatalogue(const json& root) {
 
 std::optional<MissionCatalogue::Missions> MissionCatalogue::Parse(const std::string& text, const std::string& source,
                                                                  std::string& error) {
-  json root;
-  try {
-    root = json::parse(text);
-  } catch (const json::parse_error& e) {
-    std::string what = e.what();
-    if (const size_t close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
-      what = what.substr(close + 2);
-    error = source + ": not valid JSON: " + what;
-    return std::nullopt;
-  }
-  try {
-    return ReadCatalogue(root);
-  } catch (const Fault& f) {
-    error = source + ": " + (f.path.empty() ? "" : f.path + ": ") + f.what;
-    return std::nullopt;
-  }
+  return datafile::ParseDocument<Missions>(text, source, error, ReadCatalogue);
 }
 
 std::optional<MissionCatalogue::Missions> MissionCatalogue::Load(const std::string& path, std::string& error) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    error = path + ": no such file";
-    return std::nullopt;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!in) {
-    error = path + ": cannot read the file";
-    return std::nullopt;
-  }
-  return Parse(text.str(), path, error);
+  const std::optional<std::string> text = datafile::ReadTextFile(path, error);
+  if (!text) return std::nullopt;
+  return Parse(*text, path, error);
 }

@@ -66,7 +66,7 @@ TEST(WeaponTables, BrokenFilesNameTheFieldAndTheValue) {
       {File(R"([{"name":"x","Damage":1.5,"recoil":0.5,"capacity":0.5,"FireRate":0.5,"gold":1,"cash":1,"updateversion":0,"star":1}])"),
        "w.json: pistolUpdates[0].Damage: a bar must lie in [0, 1], got 1.5"},
       {File(R"([{"name":"x","Damage":0.5,"recoil":0.5,"capacity":0.5,"FireRate":0.5,"gold":-1,"cash":1,"updateversion":0,"star":1}])"),
-       "w.json: pistolUpdates[0].gold: must lie in [0, 2147483647], got -1"},
+       "w.json: pistolUpdates[0].gold: must be at least 0, got -1"},
       {File(R"([{"name":"x","Damage":0.5,"recoil":0.5,"capacity":0.5,"FireRate":0.5,"gold":1,"cash":1,"updateversion":0,"star":9}])"),
        "w.json: pistolUpdates[0].star: must lie in [0, 5], got 9"},
   };

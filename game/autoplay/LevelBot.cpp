@@ -63,6 +63,7 @@ void LevelBot::Aim(float& yawError, float& pitchError, bool& hasTarget) {
     if (d < bestDist) bestDist = d, best = z;
   }
   if (!best) return;
+  targetDistance_ = bestDist;
   const Vec3 to = AimPoint(*best) - eye;
   const float horiz = std::sqrt(to.x * to.x + to.z * to.z);
   const float wantYaw = glm::degrees(std::atan2(to.x, to.z));
@@ -188,6 +189,16 @@ void LevelBot::Update() {
       nextReload_ = now + 3.0f;
     }
     return;
+  }
+
+  // Far targets are taken through the sights (steadier shots); near ones from the hip.
+  if (auto* events = gp->player->GetComponent<fps::PlayerEventHandler>()) {
+    const bool wantZoom = targetDistance_ > zoomDistance;
+    if (wantZoom != events->zoom.Active() && now >= nextZoom_) {
+      Input::InjectAction("Zoom", true);
+      Input::InjectAction("Zoom", false);
+      nextZoom_ = now + 0.6f;
+    }
   }
 
   // Drag the look towards the target, at most maxTurnPerFrame degrees a frame.

@@ -22,6 +22,7 @@ class LevelBot : public ash::Component {
 
   float maxTurnPerFrame = 9;  // degrees: a quick but human-like flick
   float fireCone = 2.5f;      // degrees off the aim point at which the trigger is pulled
+  float zoomDistance = 14;    // metres: farther targets are shot through the sights
 
   void Start() override;
   void Update() override;
@@ -44,4 +45,6 @@ class LevelBot : public ash::Component {
   float lastZombieHealth_ = 0;
   float lastProgress_ = 0;
   int stuckCount_ = 0;
+  float targetDistance_ = 0;
+  float nextZoom_ = 0;
 };

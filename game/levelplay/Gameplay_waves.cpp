@@ -137,13 +137,15 @@ void Gameplay::TrySceneChange(int kind, bool headshot) {
 }
 
 ash::Routine Gameplay::SceneChangecoRoutine() {
-  ++zombieno;
+  const int myKill = ++zombieno;
   if (zombieno == counter - 1) {
     StartCoroutine(zombietimescale());
     BossArrival();
   }
   co_await ash::Wait{kWinDelay};
-  if (zombieno < counter || completeScene || playerDead) co_return;
+  // Only the run of the last kill declares the win, so it always comes 6 s after that kill (an
+  // earlier run ending while the last kill is fresh would cut the wait short).
+  if (zombieno < counter || myKill < counter || completeScene || playerDead) co_return;
 
   completeScene = true;
   if (wintext) wintext->SetActive(true);

@@ -209,7 +209,10 @@ void WeaponShooter::SpawnProjectile() {
   const Vec3 pos = firePositionFunction ? firePositionFunction() : DefaultFirePosition();
   firePosition_ = pos;
   Quat rot = fireRotationFunction ? fireRotationFunction() : DefaultFireRotation();
-  if (spread > 0) rot = rot * QuatFromEuler(Vec3(random().Range(-spread, spread), random().Range(-spread, spread), 0));
+  // Aiming down the sights (zoom) steadies the shot.
+  const PlayerEventHandler* events = player();
+  const float s = events && events->zoom.Active() ? spread * zoomSpreadFactor : spread;
+  if (s > 0) rot = rot * QuatFromEuler(Vec3(random().Range(-s, s), random().Range(-s, s), 0));
   GameObject* o = world().Instantiate(projectileTemplate, pos, rot);
   if (!o) return;
   for (HitscanBullet* b : o->GetComponentsInChildren<HitscanBullet>(true)) b->originator = PlayerRoot(player());

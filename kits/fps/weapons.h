@@ -76,6 +76,7 @@ class WeaponShooter : public Weapon {
   Template projectileTemplate;    // usually a HitscanBullet
   int projectilesPerShot = 1;
   float spread = 0;               // degrees: largest deviation of a projectile from the aim
+  float zoomSpreadFactor = 0.25f; // [0, 1]: share of the spread left while zoomed
   Ref<GameObject> muzzleFlash;    // shown for muzzleFlashTime after a shot; also marks the muzzle
   float muzzleFlashTime = 0.05f;  // seconds
   AudioClipPtr fireSound, dryFireSound, reloadSound;

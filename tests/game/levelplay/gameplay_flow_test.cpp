@@ -169,11 +169,13 @@ TEST(GameplayKills, BossArrivesAtTheKillBeforeLastAndTheWinPaysOnce) {
   EXPECT_FLOAT_EQ(lw.kit().timeScale(), 1.0f);
 
   boss[0]->Kill();  // the last kill, under 6 s after the one before
-  lw.Run(4.6);      // 6.2 s after the kill before last: its check finds the count complete
+  lw.Run(4.6);      // 6.2 s after the kill before last: that kill's check must not end the level early
+  EXPECT_FALSE(lw.gp->completeScene) << "the win waits 6 s from the last kill";
+  lw.Run(1.6);      // 6.2 s after the last kill
   EXPECT_TRUE(lw.gp->completeScene);
   EXPECT_TRUE(lw.gp->wintext->activeSelf());
   EXPECT_FALSE(lw.player->activeSelf());
-  lw.Run(2.0);  // the last death's own check finds the level already won
+  lw.Run(2.0);
   EXPECT_EQ(PlayerPrefs::GetInt(Utility::GOLD, 0), 1700);
   EXPECT_EQ(PlayerPrefs::GetInt(Utility::CASH, 0), 70);
   EXPECT_EQ(lw.gp->goldText->text, "700");

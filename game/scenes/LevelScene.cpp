@@ -302,10 +302,12 @@ void BuildSpawnPoints(World& w, Gameplay& gp, int mission) {
   if (mission == 2) { ground("jumpwall1", Vec3(-4, 4.4f, 33)); ground("jumpwall2", Vec3(4, 4.4f, 33)); }
   if (mission == 5) { ground("Crawl1", Vec3(-4, 0, 24)); ground("Crawl2", Vec3(5, 0, 26)); }
   ground("normal4", Vec3(-8, 0, 27));
-  gp.spawnpointForStair.push_back(Point(w, points, "Stair1", Vec3(-10, 2.4f, 23)).self());
+  // Stair and roof arrivals start where the stairs and the buildings meet the street, on the
+  // navigation mesh (the decks and roofs above are scenery the mesh does not reach).
+  gp.spawnpointForStair.push_back(Point(w, points, "Stair1", Vec3(-10, 0, 17)).self());
   gp.spawnpointForStair.push_back(Point(w, points, "Stair2", Vec3(10, 0, 28)).self());
-  gp.spawnpointForRoof.push_back(Point(w, points, "JumpFromRoof1", Vec3(-9, 4.8f, 22)).self());
-  gp.spawnpointForRoof.push_back(Point(w, points, "JumpFromRoof2", Vec3(9, 4.8f, 22)).self());
+  gp.spawnpointForRoof.push_back(Point(w, points, "JumpFromRoof1", Vec3(-9, 0, 22)).self());
+  gp.spawnpointForRoof.push_back(Point(w, points, "JumpFromRoof2", Vec3(9, 0, 22)).self());
   gp.spawnpointForDog.push_back(Point(w, points, "Dog1", Vec3(-6, 0, 32)).self());
   gp.spawnpointForDog.push_back(Point(w, points, "Dog2", Vec3(6, 0, 32)).self());
   gp.bossSpawnPoint = Point(w, points, "BossPoint", Vec3(0, 0, 34)).self();

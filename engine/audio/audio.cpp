@@ -83,16 +83,7 @@ void AudioSource::Awake() {
   AudioSystem::Of(world()).Register(this);
   if (playOnAwake && clip) Play();
 }
-void AudioSource::OnDisable() {
-  std::lock_guard lock(AudioSystem::Of(world()).mutex());
-  playing_ = false;
-  paused_ = false;
-  cursor_ = 0;
-  oneShots_.clear();
-  ++mix_.stopEpoch;
-  mix_.pendingShots.clear();
-  RefreshMixView();
-}
+void AudioSource::OnDisable() { Stop(); }  // a disabled source falls silent as if stopped
 void AudioSource::OnDestroy() { AudioSystem::Of(world()).Unregister(this); }
 
 void AudioSource::Play() {

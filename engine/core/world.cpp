@@ -350,7 +350,6 @@ void World::RunPendingStarts() {
   // Only components queued before this frame began; Start may queue more (they wait a frame).
   std::vector<Component*> queue;
   queue.swap(startQueue_);
-  std::vector<Component*> later;
   for (size_t i = 0; i < queue.size(); ++i) {
     Component* c = queue[i];
     if (!c) continue;
@@ -367,7 +366,6 @@ void World::RunPendingStarts() {
     c->startQueued_ = false;
     c->Start();
   }
-  (void)later;
 }
 
 void World::CompactTickLists() {

@@ -1,0 +1,3 @@
+#include "game/economy/AdditemToINventory.h"
+void AdditemToINventory::Start() {}
+void AdditemToINventory::RemoveItemtoinventory() {}

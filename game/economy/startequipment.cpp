@@ -1,0 +1,2 @@
+#include "game/economy/startequipment.h"
+void startequipment::OnEnable() {}

@@ -11,11 +11,13 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 #include "engine/core/log.h"
+#include "engine/platform/url.h"
 
 namespace ash {
 
@@ -23,7 +25,11 @@ namespace ash {
 
 namespace {
 std::optional<Rect> g_safeAreaOverride;
-}
+ScreenOrientation g_orientation = ScreenOrientation::LandscapeLeft;
+}  // namespace
+
+ScreenOrientation Screen::orientation() { return g_orientation; }
+void Screen::SetOrientation(ScreenOrientation o) { g_orientation = o; }
 
 int Screen::width() { return int(Canvas::screenSize.x); }
 int Screen::height() { return int(Canvas::screenSize.y); }
@@ -161,8 +167,27 @@ bool Application::WaitForReachabilityProbe(double seconds) {
 namespace {
 std::function<bool(const std::string&)> g_urlOpener;
 std::string g_lastUrl;
+std::string g_dataPath;
+
+// A file:// address is opened only when it names an existing regular file inside the game's data
+// folder, symbolic links resolved (so "..", links and encoded tricks cannot reach out of it).
+bool AllowedFileUrl(const std::string& url) {
+  namespace fs = std::filesystem;
+  if (g_dataPath.empty()) return false;
+  const std::optional<std::string> path = PercentDecode(std::string_view(url).substr(7));
+  if (!path || path->empty() || (*path)[0] != '/' || path->find('\0') != std::string::npos) return false;
+  std::error_code ec;
+  const fs::path file = fs::canonical(*path, ec);
+  if (ec || !fs::is_regular_file(file, ec)) return false;
+  const fs::path root = fs::canonical(g_dataPath, ec);
+  if (ec) return false;
+  const auto [r, f] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+  return r == root.end() && f != file.end();
+}
 
 bool AllowedUrl(const std::string& url) {
+  for (unsigned char c : url)
+    if (c < 0x20 || c == 0x7f) return false;  // control characters never belong in an address
   auto starts = [&](const char* p) {
     const size_t n = std::char_traits<char>::length(p);
     if (url.size() <= n) return false;
@@ -170,16 +195,15 @@ bool AllowedUrl(const std::string& url) {
       if (std::tolower(static_cast<unsigned char>(url[i])) != p[i]) return false;
     return true;
   };
-  if (!(starts("http://") || starts("https://") || starts("mailto:"))) return false;
-  for (unsigned char c : url)
-    if (c < 0x20 || c == 0x7f) return false;  // control characters never belong in an address
-  return true;
+  if (starts("file://")) return AllowedFileUrl(url);
+  return starts("http://") || starts("https://") || starts("mailto:");
 }
 }  // namespace
 
 bool Application::OpenURL(const std::string& url) {
   if (!AllowedUrl(url)) {
-    log::warn("OpenURL: '{}' is not an http, https or mailto address; not opened", url);
+    log::warn("OpenURL: '{}' is not an http, https or mailto address nor a file of the game's data folder; not opened",
+              url);
     return false;
   }
   g_lastUrl = url;
@@ -193,6 +217,9 @@ bool Application::OpenURL(const std::string& url) {
 }
 const std::string& Application::lastOpenedURL() { return g_lastUrl; }
 void Application::SetURLOpener(std::function<bool(const std::string&)> opener) { g_urlOpener = std::move(opener); }
+
+const std::string& Application::persistentDataPath() { return g_dataPath; }
+void Application::SetPersistentDataPath(const std::string& dir) { g_dataPath = dir; }
 
 // --- clipboard ---
 

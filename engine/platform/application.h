@@ -10,8 +10,16 @@
 
 namespace ash {
 
+// How the game is held. A desktop window never turns: the value is only recorded (the game
+// plays landscape-left), so code that switches orientation around a share behaves the same
+// everywhere and tests can see the switch.
+enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, AutoRotation };
+
 class Screen {
  public:
+  static ScreenOrientation orientation();  // LandscapeLeft until set
+  static void SetOrientation(ScreenOrientation o);
+
   static int width();   // pixels (Canvas::screenSize, kept by the platform)
   static int height();
   // The part of the screen clear of notches and rounded corners, pixels, bottom-left origin.
@@ -37,12 +45,19 @@ class Application {
   // Blocks until the probe in flight (if any) finished, at most `seconds`; for tests.
   static bool WaitForReachabilityProbe(double seconds);
 
-  // Opens an http, https or mailto address in the desktop's handler. Other schemes (file:,
-  // javascript: ...) are refused with a log line, so no data can start a local program.
+  // Opens an http, https or mailto address in the desktop's handler, or a file:// address of an
+  // existing regular file inside persistentDataPath() (what the game wrote itself, such as a
+  // screenshot to share). Anything else (other files, other schemes such as javascript:) is
+  // refused with a log line, so no data can start a local program.
   static bool OpenURL(const std::string& url);
   static const std::string& lastOpenedURL();  // the last address accepted (tests)
   // The window installs SDL_OpenURL; headless the default only logs.
   static void SetURLOpener(std::function<bool(const std::string&)> opener);
+
+  // The folder the game writes its own files to (preference store, screenshots). Empty until
+  // the app sets it.
+  static const std::string& persistentDataPath();
+  static void SetPersistentDataPath(const std::string& dir);
 
   static void SetClipboardText(const std::string& text);
   static std::string GetClipboardText();

@@ -15,12 +15,18 @@
 #include "engine/platform/input.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/font.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/interface.h"
 
 namespace ash {
 
 namespace {
 
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
+
+bool IsEditingKey(SDL_Scancode sc) {
+  return sc == SDL_SCANCODE_BACKSPACE || sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER;
+}
 
 class SdlFrontend : public Frontend {
  public:
@@ -60,6 +66,7 @@ class SdlFrontend : public Frontend {
   bool focused_ = true;
   bool quit_ = false;
   bool cursorLocked_ = false;
+  bool textInput_ = true;  // SDL starts with text input on; the first pump settles it
   int sleepApplied_ = 0x7fffffff;
   int swapInterval_ = -2;
   std::chrono::steady_clock::time_point nextFrameDue_ = std::chrono::steady_clock::now();
@@ -205,6 +212,11 @@ void SdlFrontend::Handle(const SDL_Event& e) {
       Push(ev);
       break;
     }
+    case SDL_TEXTINPUT:
+      ev.type = T::Text;
+      ev.name = e.text.text;
+      Push(ev);
+      break;
     case SDL_MOUSEWHEEL:
       ev.type = T::MouseWheel;
       ev.value = e.wheel.preciseY;
@@ -212,6 +224,12 @@ void SdlFrontend::Handle(const SDL_Event& e) {
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
+      if (e.type == SDL_KEYDOWN && IsEditingKey(e.key.keysym.scancode)) {  // repeats too: held backspace
+        InputEvent edit;
+        edit.type = T::TextEdit;
+        edit.code = int(e.key.keysym.scancode);
+        Push(edit);
+      }
       if (e.key.repeat) break;
       ev.type = T::Key;
       ev.code = int(e.key.keysym.scancode);
@@ -263,6 +281,13 @@ void SdlFrontend::ApplyRequests() {
   if (InputSystem* in = input(); in && in->cursorLocked != cursorLocked_) {
     cursorLocked_ = in->cursorLocked;
     SDL_SetRelativeMouseMode(cursorLocked_ ? SDL_TRUE : SDL_FALSE);
+  }
+  // SDL text input (and the system's input method) runs only while a text field has the keyboard.
+  const bool typing = InterfaceSystem::Of(world_).focusedField() != nullptr;
+  if (typing != textInput_) {
+    textInput_ = typing;
+    if (typing) SDL_StartTextInput();
+    else SDL_StopTextInput();
   }
   if (Device::sleepTimeout() != sleepApplied_) {
     sleepApplied_ = Device::sleepTimeout();

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/interface.h"
 
 namespace ash {
@@ -152,6 +153,7 @@ void InputSystem::Handle(const InputEvent& e) {
       break;
     case T::MouseWheel: wheel_ += e.value; break;
     case T::Key:
+      if (e.down && ui_.focusedField()) break;  // typing into a field: no actions
       if (e.down && !KeyHeld(e.code)) keyDown_[e.code] = true;
       SourceChanged(InputBinding::Kind::Key, e.code, e.down);
       break;
@@ -193,6 +195,15 @@ void InputSystem::Handle(const InputEvent& e) {
       break;
     }
     case T::FocusLost: ReleaseEverything(); break;
+    case T::Text:
+      if (InputField* f = ui_.focusedField()) f->Insert(e.name);
+      break;
+    case T::TextEdit:
+      if (InputField* f = ui_.focusedField()) {
+        if (e.code == SDL_SCANCODE_BACKSPACE) f->Backspace();
+        else if (e.code == SDL_SCANCODE_RETURN || e.code == SDL_SCANCODE_KP_ENTER) f->Return();
+      }
+      break;
   }
 }
 
@@ -439,6 +450,24 @@ void Input::InjectKey(const std::string& keyName, bool down) {
   e.type = InputEvent::Type::Key;
   e.code = sc;
   e.down = down;
+  Inject(std::move(e));
+}
+
+void Input::InjectText(const std::string& utf8) {
+  InputEvent e;
+  e.type = InputEvent::Type::Text;
+  e.name = utf8;
+  Inject(std::move(e));
+}
+void Input::InjectTextKey(const std::string& keyName) {
+  const int sc = Scancode(keyName);
+  if (sc != SDL_SCANCODE_BACKSPACE && sc != SDL_SCANCODE_RETURN && sc != SDL_SCANCODE_KP_ENTER) {
+    log::warn("Input: '{}' is not an editing key (Backspace, Return); dropped", keyName);
+    return;
+  }
+  InputEvent e;
+  e.type = InputEvent::Type::TextEdit;
+  e.code = sc;
   Inject(std::move(e));
 }
 

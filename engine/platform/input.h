@@ -7,6 +7,10 @@
 // as a real one: pointer down/up reach the InterfaceSystem (buttons, sliders, toggles), key and
 // button changes reach the bindings.
 //
+// Typing: while a text field has the keyboard (InterfaceSystem::focusedField), typed text and
+// the editing keys go to it, and key presses do not reach the action bindings (typing "p" in a
+// form does not pause the game); releases still do, so nothing stays held.
+//
 // Screen points are pixels with the origin at the bottom-left corner, y up (like
 // WorldToScreenPoint). Pointer ids: 0 the mouse's left button (and the default for injections),
 // 1.. fingers, kGamepadPointer the gamepad's cursor.
@@ -34,6 +38,8 @@ struct InputEvent {
     Axis,           // name; value added to the axis for one frame
     Action,         // name; down (held until an up)
     FocusLost,      // every held key, button and pointer is released
+    Text,           // name: UTF-8 text typed (SDL text input), for the focused text field
+    TextEdit,       // code: SDL scancode of an editing key pressed or repeating (Backspace, Return)
   };
   Type type = Type::PointerDown;
   int id = 0;
@@ -181,6 +187,8 @@ class Input {
   static void InjectAxis(const std::string& axis, float value);  // added to the axis for one frame
   static void InjectAction(const std::string& action, bool down);  // held from down to up
   static void InjectKey(const std::string& keyName, bool down);    // as the keyboard would
+  static void InjectText(const std::string& utf8);                 // typed text, as SDL text input
+  static void InjectTextKey(const std::string& keyName);           // "Backspace" or "Return" while typing
   static void Inject(InputEvent e);
 };
 

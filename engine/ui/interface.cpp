@@ -5,6 +5,7 @@
 
 #include "engine/ui/animator.h"
 #include "engine/ui/font.h"
+#include "engine/ui/input_field.h"
 
 namespace ash {
 
@@ -188,6 +189,7 @@ void InterfaceSystem::PointerDown(int id, glm::vec2 screenPoint) {
   p.pressed = nullptr;
   p.dragging = nullptr;
   Selectable* s = HandlerAt(screenPoint);
+  if (InputField* f = focused_.get(); f && f != s) Focus(nullptr);  // a press elsewhere ends the edit
   if (!s || !s->interactable) return;
   p.pressed = s->self<Selectable>();
   s->pointerHeld = true;
@@ -225,6 +227,20 @@ void InterfaceSystem::PointerUp(int id, glm::vec2 screenPoint) {
   if (!pressed || HandlerAt(screenPoint) != s || !s->interactable) return;  // released elsewhere: no click
   if (auto* b = dynamic_cast<Button*>(s)) b->Click();
   else if (auto* t = dynamic_cast<Toggle*>(s); t && t->isActiveAndEnabled()) t->SetIsOn(!t->isOn());
+  else if (auto* f = dynamic_cast<InputField*>(s)) f->ActivateInputField();
+}
+
+InputField* InterfaceSystem::focusedField() const {
+  InputField* f = focused_.get();
+  return f && f->isActiveAndEnabled() && f->interactable ? f : nullptr;
+}
+
+void InterfaceSystem::Focus(InputField* field) {
+  InputField* old = focused_.get();
+  if (old == field) return;
+  focused_ = field ? field->self<InputField>() : Ref<InputField>();
+  if (old) old->FocusChanged(false);
+  if (field) field->FocusChanged(true);
 }
 
 void InterfaceSystem::PointerCancel(int id) {

@@ -18,6 +18,7 @@
 namespace ash {
 
 class InterfaceAnimator;
+class InputField;
 
 // One graphic as drawn this frame.
 struct InterfaceItem {
@@ -55,6 +56,13 @@ class InterfaceSystem : public WorldSystem {
   // Whether the held pointer `id` went down on the interface (its press belongs to a widget).
   bool PointerPressedOnInterface(int id) const;
 
+  // The text field that has the keyboard (null: none). A click on a field gives it the focus; a
+  // press anywhere else takes the focus away. Focus(null) clears it. The platform starts SDL text
+  // input while a field has focus and hands typed text and editing keys to it.
+  InputField* focusedField() const;
+  void Focus(InputField* field);
+  bool HoldsFocus(const InputField* field) const { return field && focused_.get() == field; }  // even while disabled
+
   // Screen rectangles of the immediate-mode windows drawn last frame (top-left origin); a press
   // inside one belongs to the window, not to the canvas below.
   const std::vector<Rect>& guiWindows() const { return guiWindows_; }
@@ -80,6 +88,7 @@ class InterfaceSystem : public WorldSystem {
   std::vector<Pointer> pointers_;
   std::vector<InterfaceItem> scratch_;
   std::vector<Rect> guiWindows_;
+  Ref<InputField> focused_;
 };
 
 // Screen helpers for tests and bots: the centre of an element in screen pixels (bottom-left

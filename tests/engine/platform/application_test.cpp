@@ -6,7 +6,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/platform/application.h"
+#include "engine/platform/url.h"
 
 namespace ash {
 namespace {
@@ -76,6 +80,61 @@ TEST(OpenURL, OnlyWebAndMailAddressesReachTheOpener) {
   EXPECT_EQ(Application::lastOpenedURL(), "https://example.org/x");
 }
 
+TEST(OpenURL, FileAddressesOnlyForFilesOfTheDataFolder) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::path(testing::TempDir()) / "ash-open-file";
+  fs::remove_all(root);
+  const fs::path data = root / "data dir";
+  fs::create_directories(data / "my pics");
+  auto touch = [](const fs::path& p) { std::ofstream(p) << "x"; };
+  touch(data / "MyImage.png");
+  touch(data / "my pics" / "a b&c.png");
+  touch(root / "outside.txt");
+  fs::create_symlink(root / "outside.txt", data / "link.png");
+
+  std::vector<std::string> opened;
+  Application::SetURLOpener([&](const std::string& u) {
+    opened.push_back(u);
+    return true;
+  });
+  EXPECT_FALSE(Application::OpenURL(FileURL((data / "MyImage.png").string())));  // no data folder set yet
+  Application::SetPersistentDataPath(data.string());
+  const std::string base = "file://" + PercentEncode(data.string(), "/");
+  struct Case {
+    std::string url;
+    bool accepted;
+  } cases[] = {
+      {FileURL((data / "MyImage.png").string()), true},
+      {FileURL((data / "my pics" / "a b&c.png").string()), true},
+      {base + "/../outside.txt", false},
+      {base + "/%2E%2E/outside.txt", false},
+      {FileURL((data / "link.png").string()), false},  // a link out of the folder
+      {FileURL((data / "my pics").string()), false},   // not a file
+      {FileURL((data / "missing.png").string()), false},
+      {base + "/MyImage%zz.png", false},
+      {"file://relative/MyImage.png", false},
+  };
+  for (const Case& c : cases) {
+    opened.clear();
+    EXPECT_EQ(Application::OpenURL(c.url), c.accepted) << c.url;
+    EXPECT_EQ(opened.size(), c.accepted ? 1u : 0u) << c.url;
+  }
+  Application::SetURLOpener(nullptr);
+  Application::SetPersistentDataPath("");
+  fs::remove_all(root);
+}
+
+TEST(PercentEncode, EscapesEveryByteThatIsNotUnreserved) {
+  EXPECT_EQ(PercentEncode("AZaz09-_.~"), "AZaz09-_.~");
+  EXPECT_EQ(PercentEncode("a&b=c?d e\nf\r+/%"), "a%26b%3Dc%3Fd%20e%0Af%0D%2B%2F%25");
+  EXPECT_EQ(PercentEncode("\xC3\xA9"), "%C3%A9");  // UTF-8 letters byte by byte
+  EXPECT_EQ(PercentEncode("/a b/c", "/"), "/a%20b/c");
+  EXPECT_EQ(PercentDecode("a%26b%3d%C3%A9"), std::optional<std::string>("a&b=\xC3\xA9"));
+  EXPECT_EQ(PercentDecode("50%"), std::nullopt);
+  EXPECT_EQ(PercentDecode("%g0"), std::nullopt);
+  EXPECT_EQ(FileURL("/tmp/x y/../z.png"), "file:///tmp/z.png");
+}
+
 TEST(ScreenAndClipboard, DesktopStandIns) {
   Canvas::screenSize = {1920, 1080};
   EXPECT_EQ(Screen::width(), 1920);
@@ -84,6 +143,10 @@ TEST(ScreenAndClipboard, DesktopStandIns) {
   EXPECT_EQ(Screen::safeArea().height, 1000);
   Screen::OverrideSafeArea(std::nullopt);
   Canvas::screenSize = {1280, 720};
+  EXPECT_EQ(Screen::orientation(), ScreenOrientation::LandscapeLeft);  // recorded only: the window never turns
+  Screen::SetOrientation(ScreenOrientation::Portrait);
+  EXPECT_EQ(Screen::orientation(), ScreenOrientation::Portrait);
+  Screen::SetOrientation(ScreenOrientation::LandscapeLeft);
   Application::SetClipboardText("copied");
   EXPECT_EQ(Application::GetClipboardText(), "copied");
 }

@@ -1,5 +1,75 @@
 #include "game/economy/QuestController.h"
+
+#include "engine/core/log.h"
+#include "engine/prefs/prefs.h"
+#include "engine/ui/ui.h"
+#include "game/menu/UIManager.h"
+#include "game/state/Utility.h"
+
+using ash::PlayerPrefs;
+
+namespace {
+
+struct Condition {
+  const std::string* counter;
+  int threshold;
+};
+// Quest n at index n - 1.
+const Condition kConditions[QuestController::kQuestCount] = {
+    {&Utility::NoofHeadshotIn1LevelHighest, 5}, {&Utility::NoOfZombiesKill, 50},
+    {&Utility::NoofHeadshotIn1LevelHighest, 10}, {&Utility::NoOfBossZombie, 5},
+    {&Utility::NoOfZombiesKill, 100},           {&Utility::NoofHeadshotIn1LevelHighest, 20},
+};
+
+int Reward(const std::vector<int>& list, int i) { return i >= 1 && size_t(i) <= list.size() ? list[size_t(i - 1)] : 0; }
+
+}  // namespace
+
 void QuestController::OnEnable() { instance = self<QuestController>(); }
-void QuestController::StartQuest() {}
-void QuestController::UpdateQuesTData(int) {}
-bool QuestController::Achieved(int) { return false; }
+
+bool QuestController::Achieved(int i) {
+  if (i < 1 || i > kQuestCount) return false;
+  const Condition& c = kConditions[i - 1];
+  return PlayerPrefs::GetInt(*c.counter, 0) >= c.threshold;
+}
+
+void QuestController::StartQuest() {
+  for (int n = 1; n <= kQuestCount; ++n)
+    if (PlayerPrefs::GetInt(Utility::QuestKey(n), NotAchieved) == NotAchieved && Achieved(n))
+      PlayerPrefs::SetInt(Utility::QuestKey(n), Claimable);
+
+  for (int n = 1; n <= kQuestCount && size_t(n) <= claimButtons.size(); ++n) {
+    ash::GameObject* o = claimButtons[size_t(n - 1)].get();
+    if (!o) continue;
+    const int state = PlayerPrefs::GetInt(Utility::QuestKey(n), NotAchieved);
+    o->SetActive(true);
+    auto* button = o->GetComponent<ash::Button>();
+    if (state == NotAchieved || state == Claimable) {
+      if (button) button->interactable = state == Claimable;
+    } else {
+      if (o->transform().childCount() > 0)
+        if (auto* t = o->transform().GetChild(0)->gameObject().GetComponent<ash::Text>()) t->text = "CLAIMED";
+      if (button) button->interactable = false;
+    }
+  }
+}
+
+void QuestController::UpdateQuesTData(int i) {
+  if (i < 1 || i > kQuestCount) {
+    ash::log::warn("QuestController: no quest {}", i);
+    return;
+  }
+  if (PlayerPrefs::GetInt(Utility::QuestKey(i), NotAchieved) != Claimable) return;
+  UIManager* ui = UIManager::instance.get();
+  if (!ui) {
+    // The rewards go through the menu's balances; without them the claim waits.
+    ash::log::warn("QuestController: quest {} cannot be paid without the menu; it stays claimable", i);
+    return;
+  }
+  PlayerPrefs::SetInt(Utility::QuestKey(i), Claimed);
+  const int gold = Reward(goldList, i), cash = Reward(cashList, i);
+  ui->Gold(ui->Gold() + gold);
+  ui->Cash(ui->Cash() + cash);
+  world().trace.Emit("quest_claimed", {{"n", i}});
+  StartQuest();
+}

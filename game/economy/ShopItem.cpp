@@ -1,7 +1,43 @@
 #include "game/economy/ShopItem.h"
-void ShopItem::OnEnable() {}
+
+#include "engine/core/log.h"
+#include "engine/prefs/prefs.h"
+#include "game/menu/UIManager.h"
+#include "game/state/Utility.h"
+
+using ash::PlayerPrefs;
+
+std::string ShopItem::Label() const {
+  return coinType == CoinType::CASH ? std::to_string(cashAmount) + "Cash" : std::to_string(goldAmount) + "Gold";
+}
+
+void ShopItem::OnEnable() {
+  // The video network's "finished" event will reach OnCompletePurchase once the advertising
+  // layer exists; until then only the label is set here.
+  if (coinText) coinText->text = Label();
+}
+
 void ShopItem::OnDisable() {}
-void ShopItem::Buy() {}
-void ShopItem::OnCompletePurchase(const std::string&) {}
-void ShopItem::onCompleteAdmobRewardedVideo() {}
-std::string ShopItem::Label() const { return {}; }
+
+void ShopItem::Buy() {
+  // Rewarded videos come with the advertising layer; nothing is shown or paid before it exists.
+  ash::log::info("ShopItem '{}': rewarded video not available in this build", itemName);
+}
+
+void ShopItem::OnCompletePurchase(const std::string& name) {
+  if (name != itemName) return;
+  UIManager* ui = UIManager::instance.get();
+  const bool cash = coinType == CoinType::CASH;
+  const int amount = cash ? cashAmount : goldAmount;
+  if (ui) {
+    if (cash)
+      ui->Cash(ui->Cash() + amount);
+    else
+      ui->Gold(ui->Gold() + amount);
+  } else {
+    const std::string& key = cash ? Utility::CASH : Utility::GOLD;
+    PlayerPrefs::SetInt(key, PlayerPrefs::GetInt(key, 0) + amount);
+  }
+}
+
+void ShopItem::onCompleteAdmobRewardedVideo() { OnCompletePurchase(kWatchVideo); }

@@ -1,2 +1,7 @@
 #include "game/economy/startequipment.h"
-void startequipment::OnEnable() {}
+
+#include "game/economy/EquipmentController.h"
+
+void startequipment::OnEnable() {
+  if (EquipmentController* eq = EquipmentController::instance.get()) eq->SetWeaponIMage();
+}

@@ -6,6 +6,7 @@
 #include "engine/app/app.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
+#include "game/menu/UIManager.h"
 #include "game/scenes/GameSetup.h"
 
 namespace {
@@ -90,6 +91,10 @@ int main(int argc, char** argv) {
   cli.add_option("--scene", opt.startScene, "Start in this scene instead of the splash");
   cli.add_option("--level", opt.level, "M:L — start mission M, level L");
   cli.add_flag("--autoplay", opt.autoplay, "Let the bot play");
+  std::string menuPage;
+  cli.add_option("--menu-page", menuPage,
+                 "Developer option: the main menu opens on this page (HOME, MAP, MISSIONOBJECTIVE, EQUIPMENTS, "
+                 "WEAPON, SETTINGS, SHOP, QUEST)");
 
   auto* prefsCmd = cli.add_subcommand("prefs", "Read or edit the stored progress");
   std::vector<std::string> prefsArgs;
@@ -102,6 +107,15 @@ int main(int argc, char** argv) {
     return cli.exit(e);
   }
   if (*prefsCmd) return RunPrefsCommand(opt.dataDir, prefsArgs);
+  if (!menuPage.empty()) {
+    UIManager::PageState page;
+    if (!UIManager::PageFromName(menuPage, page)) {
+      std::fprintf(stderr, "ashgrave: --menu-page wants one of HOME, MAP, MISSIONOBJECTIVE, EQUIPMENTS, WEAPON, "
+                           "SETTINGS, SHOP, QUEST; got '%s'\n", menuPage.c_str());
+      return 2;
+    }
+    UIManager::firstPageOverride = page;
+  }
 
   for (const auto& s : shots) {
     double t;

@@ -5,6 +5,18 @@
 #include "engine/render/render.h"
 #include "game/flow/SceneManagement.h"
 #include "game/levelplay/InstantiateEnv.h"
+#include "engine/ui/animator.h"
+#include "game/menu/MenuSettings.h"
+#include "game/menu/ScrollingTextManager.h"
+#include "game/menu/ShaderValueInterpolator.h"
+#include "game/menu/UIManager.h"
+#include "game/menu/UIleantranslateCustom.h"
+#include "game/scenes/EconomyPages.h"
+#include "game/scenes/SocialPanels.h"
+#if __has_include("game/social/ShareFile.h")
+#include "game/social/ShareFile.h"
+#define ASH_MENU_HAS_SHARE 1
+#endif
 #include "game/scenes/Scenes.h"
 #include "game/scenes/UiBuild.h"
 #include "game/state/GameManager.h"
@@ -22,6 +34,12 @@ namespace {
 const Color kPanel{0.07f, 0.07f, 0.09f, 0.88f};
 const Color kMissionButton{0.45f, 0.10f, 0.08f, 1};
 const Color kAccent{0.95f, 0.72f, 0.20f, 1};
+const Color kGo{0.12f, 0.40f, 0.15f, 1};
+const Color kBack{0.30f, 0.12f, 0.10f, 1};
+const Color kBar{0.04f, 0.04f, 0.05f, 0.82f};
+const Color kNavButton{0.16f, 0.17f, 0.22f, 1};
+const Color kGold{0.95f, 0.72f, 0.20f, 1};
+const Color kCash{0.35f, 0.80f, 0.40f, 1};
 
 const char* kZombieNames[] = {"WALKER", "LADY", "SKELETON", "BRUTE BOSS", "BUTCHER BOSS",
                               "WIDOW", "DOCTOR", "HOUND", "TITAN BOSS", "KING BOSS"};
@@ -30,9 +48,9 @@ const Color kZombieColors[] = {
     {0.45f, 0.25f, 0.10f, 1}, {0.40f, 0.30f, 0.50f, 1}, {0.70f, 0.75f, 0.80f, 1}, {0.35f, 0.25f, 0.20f, 1},
     {0.30f, 0.10f, 0.30f, 1}, {0.60f, 0.50f, 0.10f, 1}};
 
-void BuildMissionMap(World& w, GameObject& canvas) {
+GameObject& BuildMissionMap(World& w, GameObject& canvas) {
   Image& map = ui::Panel(w, canvas, "MissionMap", ui::Place::Fill(), Color{0, 0, 0, 0});
-  ui::Label(w, map.gameObject(), "Title", ui::Place::At({0.5f, 1}, {0, -60}, {800, 70}), "MISSION MAP", 48,
+  ui::Label(w, map.gameObject(), "Title", ui::Place::At({0.5f, 1}, {0, -120}, {800, 70}), "MISSION MAP", 48,
             TextAnchor::MiddleCenter, kAccent);
   for (int m = 1; m <= 5; ++m) {
     const float x = -480.0f + float(m - 1) * 240.0f;
@@ -51,10 +69,11 @@ void BuildMissionMap(World& w, GameObject& canvas) {
                                  "QUICK PLAY", Color{0.12f, 0.40f, 0.15f, 1}, 32);
   auto* qp = quick.gameObject().AddComponent<Level_map_controller>();
   quick.onClick.Add(qp, [qp] { qp->QuickPLayButtonClick(); });
+  return map.gameObject();
 }
 
-void BuildObjectivePage(World& w, GameObject& canvas) {
-  Image& page = ui::Panel(w, canvas, "MissionObjective", ui::Place::At({0.5f, 0.5f}, {0, 0}, {1100, 600}), kPanel);
+GameObject& BuildObjectivePage(World& w, GameObject& canvas, UIManager* menu) {
+  Image& page = ui::Panel(w, canvas, "MissionObjective", ui::Place::At({0.5f, 0.5f}, {0, -30}, {1100, 600}), kPanel);
   GameObject& p = page.gameObject();
   auto* ctl = p.AddComponent<MissionMApController>();
   ctl->missionNo = ui::Label(w, p, "MissionNo", ui::Place::At({0, 1}, {170, -40}, {300, 50}), "", 30).self<Text>();
@@ -90,8 +109,241 @@ void BuildObjectivePage(World& w, GameObject& canvas) {
   ctl->goldText = ui::Label(w, p, "Gold", ui::Place::At({0.5f, 0}, {60, 140}, {120, 36}), "", 28, TextAnchor::MiddleLeft, kAccent).self<Text>();
   ui::Label(w, p, "CashCaption", ui::Place::At({0.5f, 0}, {-60, 95}, {120, 36}), "CASH", 24, TextAnchor::MiddleRight);
   ctl->cashText = ui::Label(w, p, "Cash", ui::Place::At({0.5f, 0}, {60, 95}, {120, 36}), "", 28, TextAnchor::MiddleLeft, kAccent).self<Text>();
-  // The main menu opens this page; until it does the page waits hidden.
-  p.SetActive(false);
+  Button& accept = ui::MakeButton(w, p, "AcceptButton", ui::Place::At({0.5f, 0}, {0, 45}, {260, 62}), "ACCEPT",
+                                  kGo, 30);
+  accept.onClick.Add(menu, [menu] { menu->AcceptButtonClicked(); });
+  Button& back = ui::MakeButton(w, p, "ObjectiveBackButton", ui::Place::At({1, 1}, {-90, -40}, {150, 52}), "BACK",
+                                kBack, 24);
+  back.onClick.Add(menu, [menu] { menu->LocalPLyerbuttonclicked(); });
+  // Built active so its controller is enabled once with the scene; the menu hides it at start.
+  return p;
+}
+
+
+// Gives a page element its appear and disappear animation.
+void Animate(GameObject& o, InterfaceAnimator::Effect effect = InterfaceAnimator::Effect::ScaleAndFade,
+             float hiddenScale = 0.85f) {
+  auto* anim = o.AddComponent<InterfaceAnimator>();
+  anim->effect = effect;
+  anim->hiddenScale = hiddenScale;
+  anim->appearDuration = 0.3f;
+  anim->disappearDuration = 0.25f;
+}
+
+Button& MenuButton(World& w, GameObject& parent, const std::string& name, const ui::Place& place,
+                   const std::string& caption, Color color, UIManager* menu, void (UIManager::*action)(),
+                   int fontSize = 26) {
+  Button& b = ui::MakeButton(w, parent, name, place, caption, color, fontSize);
+  b.onClick.Add(menu, [menu, action] { (menu->*action)(); });
+  return b;
+}
+
+// The bar across the top of every page: heading, home, currencies and consumables.
+void BuildTopBar(World& w, GameObject& canvas, UIManager* ui) {
+  Image& bar = ui::Panel(w, canvas, "TopBar", ui::Place{{0, 1}, {1, 1}, {0, 0}, {0, 64}, {0.5f, 1}}, kBar);
+  GameObject& b = bar.gameObject();
+  ui::Panel(w, b, "Rule", ui::Place{{0, 0}, {1, 0}, {0, 0}, {0, 3}, {0.5f, 0}}, kBack);
+  Button& home = ui::MakeButton(w, b, "HomeButton", ui::Place::At({0, 0.5f}, {50, 0}, {76, 48}), "HOME",
+                                kNavButton, 18);
+  home.onClick.Add(ui, [ui] { ui->OpenSpecificUiAfterClosingOne(int(UIManager::PageState::HOME)); });
+  ui->pageHeading = ui::Label(w, b, "PageHeading", ui::Place::At({0, 0.5f}, {270, 0}, {320, 50}), "HOME", 32,
+                              TextAnchor::MiddleLeft, kAccent).self<Text>();
+  ui->pageHeading->bold = true;
+
+  // Consumables: the counters open the shop's items tab.
+  auto counter = [&](const std::string& name, float x, const std::string& caption, Color c) -> Ref<Text> {
+    Button& btn = MenuButton(w, b, name, ui::Place::At({1, 0.5f}, {x, 0}, {110, 46}), "", Color{0.12f, 0.12f, 0.15f, 1},
+                             ui, &UIManager::ItemButtonClicked);
+    ui::Panel(w, btn.gameObject(), "Icon", ui::Place::At({0, 0.5f}, {20, 0}, {26, 26}), c);
+    ui::Label(w, btn.gameObject(), "Caption", ui::Place::At({0, 0.5f}, {58, 11}, {70, 20}), caption, 13);
+    return ui::Label(w, btn.gameObject(), "Count", ui::Place::At({0, 0.5f}, {70, -8}, {60, 26}), "0", 22,
+                     TextAnchor::MiddleCenter, Color::white()).self<Text>();
+  };
+  ui->granadeText = counter("GranadeItemButton", -645, "GRENADE", Color{0.35f, 0.45f, 0.25f, 1});
+  ui->healthKitText = counter("HealthKitItemButton", -525, "MEDKIT", Color{0.80f, 0.20f, 0.20f, 1});
+
+  // Currencies: each with its own shop tab; a plus button beside each.
+  auto currency = [&](const std::string& name, float x, const std::string& caption, Color c,
+                      void (UIManager::*action)()) -> Ref<Text> {
+    Image& box = ui::Panel(w, b, name + "Box", ui::Place::At({1, 0.5f}, {x, 0}, {170, 46}), Color{0.12f, 0.12f, 0.15f, 1});
+    ui::Panel(w, box.gameObject(), "Coin", ui::Place::At({0, 0.5f}, {22, 0}, {28, 28}), c);
+    ui::Label(w, box.gameObject(), "Caption", ui::Place::At({0, 0.5f}, {85, 12}, {70, 18}), caption, 12,
+              TextAnchor::MiddleLeft, c);
+    Text& value = ui::Label(w, box.gameObject(), "Value", ui::Place::At({0, 0.5f}, {95, -7}, {94, 28}), "0", 22,
+                            TextAnchor::MiddleLeft);
+    MenuButton(w, box.gameObject(), name + "Button", ui::Place::At({1, 0.5f}, {-20, 0}, {34, 34}), "+", kGo, ui,
+               action, 26);
+    return value.self<Text>();
+  };
+  ui->goldText = currency("Gold", -375, "GOLD", kGold, &UIManager::GoldButtonClicked);
+  ui->cashText = currency("Cash", -195, "CASH", kCash, &UIManager::CashButtonClocked);
+  MenuButton(w, b, "ItemsButton", ui::Place::At({1, 0.5f}, {-60, 0}, {100, 46}), "ITEMS", Color{0.35f, 0.22f, 0.08f, 1},
+             ui, &UIManager::ItemsButtonClicked, 20);
+}
+
+// HOME: the title with a shine, play, the menu buttons, a radio ticker and a drag box.
+void BuildHomePage(World& w, GameObject& canvas, UIManager* ui) {
+  // Centre: title and play.
+  GameObject& centre = ui::Node(w, canvas, "HomeCentre", ui::Place::At({0.5f, 0.5f}, {-170, 20}, {640, 360}));
+  Image& plate = ui::Panel(w, centre, "TitlePlate", ui::Place::At({0.5f, 1}, {0, -70}, {600, 120}), Color{0.10f, 0.05f, 0.05f, 0.85f});
+  Text& title = ui::Label(w, plate.gameObject(), "Title", ui::Place::Fill(), "ASHGRAVE", 84, TextAnchor::MiddleCenter,
+                          Color{0.92f, 0.30f, 0.18f, 1});
+  title.bold = true;
+  ui::Label(w, centre, "Tagline", ui::Place::At({0.5f, 1}, {0, -150}, {600, 30}), "THE DEAD WALK THE ASH", 22,
+            TextAnchor::MiddleCenter, Color{0.85f, 0.80f, 0.72f, 1});
+  Button& play = MenuButton(w, centre, "PlayButton", ui::Place::At({0.5f, 0}, {0, 80}, {360, 110}), "PLAY",
+                            Color{0.62f, 0.12f, 0.08f, 1}, ui, &UIManager::LocalPLyerbuttonclicked, 56);
+  Animate(centre);
+  ui->home.push_back(centre.self());
+
+  // Right column: the other pages.
+  Image& column = ui::Panel(w, canvas, "HomeMenu", ui::Place::At({1, 0.5f}, {-170, 40}, {280, 380}), kPanel);
+  GameObject& col = column.gameObject();
+  struct Entry {
+    const char* name;
+    const char* caption;
+    Color color;
+    void (UIManager::*action)();
+  };
+  const Entry entries[] = {
+      {"ShopButton", "SHOP", Color{0.45f, 0.30f, 0.08f, 1}, &UIManager::ShopButtonClicked},
+      {"WeaponsButton", "WEAPONS", Color{0.18f, 0.22f, 0.45f, 1}, &UIManager::WeaopnButtonClicked},
+      {"QuestButton", "QUESTS", Color{0.30f, 0.16f, 0.40f, 1}, &UIManager::QuestOpen},
+  };
+  std::vector<Image*> shiny{play.gameObject().GetComponent<Image>()};
+  float y = -60;
+  for (const Entry& e : entries) {
+    Button& btn = MenuButton(w, col, e.name, ui::Place::At({0.5f, 1}, {0, y}, {230, 68}), e.caption, e.color, ui, e.action, 28);
+    shiny.push_back(btn.gameObject().GetComponent<Image>());
+    y -= 86;
+  }
+  Button& settings = ui::MakeButton(w, col, "SettingsButton", ui::Place::At({0.5f, 1}, {0, y}, {230, 68}), "SETTINGS",
+                                    kNavButton, 28);
+  settings.onClick.Add(ui, [ui] { ui->OpenSpecificUiAfterClosingOne(int(UIManager::PageState::SETTINGS)); });
+  shiny.push_back(settings.gameObject().GetComponent<Image>());
+  Animate(col);
+  ui->home.push_back(col.self());
+
+  // A shine that runs down the buttons every few seconds.
+  auto* shine = col.AddComponent<ShaderValueInterpolator>();
+  shine->shaderValue = "_EmissionScaleUI";
+  shine->material = std::make_shared<Material>();
+  shine->material->name = "UIShine";
+  shine->createMaterialCopy = true;
+  shine->repeatInterval = 3.0f;
+  for (size_t i = 0; i < shiny.size(); ++i)
+    shine->graphics.push_back({shiny[i]->self<Graphic>(), 0.12f * float(i), 0.7f});
+
+  // Bottom row, kept above the banner.
+  GameObject& row = ui::Node(w, canvas, "HomeBottomRow", ui::Place{{0.5f, 0}, {0.5f, 0}, {0, 10}, {760, 60}, {0.5f, 0}});
+  MenuButton(w, row, "RateButton", ui::Place::At({0.5f, 0.5f}, {-260, 0}, {220, 56}), "RATE US", kNavButton, ui,
+             &UIManager::RateUSButtonClick, 24);
+  MenuButton(w, row, "MoreGamesButton", ui::Place::At({0.5f, 0.5f}, {0, 0}, {220, 56}), "MORE GAMES", kNavButton, ui,
+             &UIManager::MoreGames, 24);
+#ifdef ASH_MENU_HAS_SHARE
+  Button& share = ui::MakeButton(w, row, "ShareButton", ui::Place::At({0.5f, 0.5f}, {260, 0}, {220, 56}), "SHARE",
+                                 kNavButton, 24);
+  auto* sharer = share.gameObject().AddComponent<ShareFile>();
+  share.onClick.Add(sharer, [sharer] { sharer->Share(); });
+#endif
+  Animate(row, InterfaceAnimator::Effect::Fade);
+  ui->home.push_back(row.self());
+  ui->dynamicPosButton.push_back(row.self());
+
+  // The survivors' radio, running under the top bar.
+  Image& strip = ui::Panel(w, canvas, "RadioStrip", ui::Place{{0, 1}, {1, 1}, {0, -64}, {0, 34}, {0.5f, 1}},
+                           Color{0.10f, 0.03f, 0.02f, 0.75f});
+  Text& news = ui::Label(w, strip.gameObject(), "RadioText", ui::Place{{0, 0.5f}, {0, 0.5f}, {0, 0}, {1400, 30}, {0, 0.5f}},
+                         "SURVIVOR RADIO  +++  ash storm over the old quarter, stay off the rail yard after dark  +++  "
+                         "the butcher was seen near the market  +++  supply drops resume at dawn  +++  ",
+                         20, TextAnchor::MiddleLeft, Color{0.95f, 0.82f, 0.55f, 1});
+  auto* marquee = strip.gameObject().AddComponent<ScrollingTextManager>();
+  marquee->label = news.self<Text>();
+  marquee->scrollSpeed = 4;
+  Animate(strip.gameObject(), InterfaceAnimator::Effect::Fade);
+  ui->home.push_back(strip.gameObject().self());
+
+  // A survivor card that can be nudged around its frame; the markers flush red when pushed.
+  Image& frame = ui::Panel(w, canvas, "SurvivorFrame", ui::Place::At({0, 0.5f}, {150, -170}, {250, 120}), kPanel);
+  GameObject& f = frame.gameObject();
+  Image& left = ui::Panel(w, f, "LeftMarker", ui::Place::At({0, 0.5f}, {6, 0}, {8, 100}), Color::white());
+  Image& right = ui::Panel(w, f, "RightMarker", ui::Place::At({1, 0.5f}, {-6, 0}, {8, 100}), Color::white());
+  Image& card = ui::Panel(w, f, "SurvivorCard", ui::Place::At({0.5f, 0.5f}, {0, 0}, {40, 96}), Color{0.55f, 0.45f, 0.30f, 1});
+  ui::Label(w, f, "Caption", ui::Place::At({0.5f, 0}, {0, -14}, {240, 24}), "DRAG THE SURVIVOR", 14);
+  auto* drag = card.gameObject().AddComponent<UIleantranslateCustom>();
+  drag->leftimage = left.self<Image>();
+  drag->rightImage = right.self<Image>();
+  Animate(f);
+  ui->home.push_back(f.self());
+}
+
+void Row(World& w, GameObject& page, const std::string& caption, float y) {
+  ui::Label(w, page, caption + "Caption", ui::Place::At({0, 1}, {190, y}, {300, 40}), caption, 26, TextAnchor::MiddleLeft);
+}
+
+Toggle& MakeToggle(World& w, GameObject& page, const std::string& name, float y) {
+  GameObject& o = ui::Node(w, page, name, ui::Place::At({1, 1}, {-150, y}, {56, 56}));
+  o.AddComponent<Image>()->color = Color{0.22f, 0.22f, 0.26f, 1};
+  auto* t = o.AddComponent<Toggle>();
+  Image& check = ui::Panel(w, o, "Checkmark", ui::Place::At({0.5f, 0.5f}, {0, 0}, {36, 36}), kGo);
+  check.raycastTarget = false;
+  t->graphic = check.self<Graphic>();
+  return *t;
+}
+
+// SETTINGS: music, sound, look sensitivity, graphics quality.
+void BuildSettingsPage(World& w, GameObject& canvas, UIManager* ui) {
+  Image& page = ui::Panel(w, canvas, "SettingsPage", ui::Place::At({0.5f, 0.5f}, {0, -30}, {760, 520}), kPanel);
+  GameObject& p = page.gameObject();
+  ui::Label(w, p, "Title", ui::Place::At({0.5f, 1}, {0, -45}, {600, 60}), "SETTINGS", 44, TextAnchor::MiddleCenter, kAccent);
+  auto* settings = p.AddComponent<MenuSettings>();
+
+  Row(w, p, "MUSIC", -120);
+  settings->musicToggle = MakeToggle(w, p, "MusicToggle", -120).self<Toggle>();
+  Row(w, p, "SOUND EFFECTS", -195);
+  settings->soundToggle = MakeToggle(w, p, "SoundToggle", -195).self<Toggle>();
+
+  Row(w, p, "LOOK SENSITIVITY", -270);
+  GameObject& sliderObj = ui::Node(w, p, "SensitivitySlider", ui::Place::At({1, 1}, {-250, -270}, {260, 26}));
+  sliderObj.AddComponent<Image>()->color = Color{0.22f, 0.22f, 0.26f, 1};
+  auto* slider = sliderObj.AddComponent<Slider>();
+  Image& fill = ui::Panel(w, sliderObj, "Fill", ui::Place{{0, 0}, {0.5f, 1}, {0, 0}, {0, 0}, {0, 0.5f}}, kAccent);
+  fill.raycastTarget = false;
+  Image& handle = ui::Panel(w, sliderObj, "Handle", ui::Place::At({0.5f, 0.5f}, {0, 0}, {22, 44}), Color::white());
+  handle.raycastTarget = false;
+  slider->fillRect = fill.gameObject().GetComponent<RectTransform>()->self<RectTransform>();
+  slider->handleRect = handle.gameObject().GetComponent<RectTransform>()->self<RectTransform>();
+  settings->sensitivitySlider = slider->self<Slider>();
+  settings->sensitivityText = ui::Label(w, p, "SensitivityValue", ui::Place::At({1, 1}, {-70, -270}, {80, 40}), "", 24,
+                                        TextAnchor::MiddleCenter, kAccent).self<Text>();
+
+  Row(w, p, "GRAPHICS", -345);
+  settings->lowQualityButton = ui::MakeButton(w, p, "LowQualityButton", ui::Place::At({1, 1}, {-330, -345}, {120, 52}),
+                                              "LOW", kNavButton, 22).self<Button>();
+  settings->highQualityButton = ui::MakeButton(w, p, "HighQualityButton", ui::Place::At({1, 1}, {-200, -345}, {120, 52}),
+                                               "HIGH", kNavButton, 22).self<Button>();
+  settings->qualityText = ui::Label(w, p, "QualityValue", ui::Place::At({1, 1}, {-70, -345}, {100, 40}), "", 24,
+                                    TextAnchor::MiddleCenter, kAccent).self<Text>();
+
+  Button& back = ui::MakeButton(w, p, "SettingsBackButton", ui::Place::At({0.5f, 0}, {0, 50}, {220, 60}), "BACK", kBack, 26);
+  back.onClick.Add(ui, [ui] { ui->OpenSpecificUiAfterClosingOne(int(UIManager::PageState::HOME)); });
+  Animate(p);
+  ui->settingUi.push_back(p.self());
+}
+
+// A page whose builder gave nothing: a plain panel so the page is not empty.
+PageObjects Placeholder(World& w, GameObject& canvas, const std::string& name, const std::string& caption) {
+  Image& page = ui::Panel(w, canvas, name, ui::Place::At({0.5f, 0.5f}, {0, -30}, {760, 400}), kPanel);
+  ui::Label(w, page.gameObject(), "Text", ui::Place::Fill(), caption, 36, TextAnchor::MiddleCenter, kAccent);
+  log::warn("menu: the {} page was built empty; showing a placeholder", name);
+  return {page.gameObject().self()};
+}
+
+PageObjects Animated(PageObjects objects) {
+  for (const Ref<GameObject>& o : objects)
+    if (GameObject* g = o.get())
+      if (!g->GetComponent<InterfaceAnimator>()) Animate(*g);
+  return objects;
 }
 
 }  // namespace
@@ -120,8 +372,30 @@ void BuildMenuScene(World& w, const GameData& data) {
   w.CreateObject("Environment").AddComponent<InstantiateEnv>();
 
   GameObject& canvas = ui::Canvas(w, "MenuCanvas");
-  BuildMissionMap(w, canvas);
-  BuildObjectivePage(w, canvas);
+  auto* ui = w.CreateObject("UIManager").AddComponent<UIManager>();
+  ui->offLinecanvas = canvas.self();
+
+  // Pages in PageState order; each list is what the menu shows and hides for that page.
+  BuildHomePage(w, canvas, ui);
+  GameObject& map = BuildMissionMap(w, canvas);
+  Animate(map, InterfaceAnimator::Effect::Fade);
+  ui->mapScreenUi.push_back(map.self());
+  GameObject& objective = BuildObjectivePage(w, canvas, ui);
+  Animate(objective);
+  ui->missionObjectiveScreenUi.push_back(objective.self());
+
+  auto economyPage = [&](PageObjects objects, const std::string& name, const std::string& caption) {
+    return Animated(objects.empty() ? Placeholder(w, canvas, name, caption) : std::move(objects));
+  };
+  ui->equipmentScreenUi = economyPage(BuildEquipmentPage(w, canvas), "EquipmentPage", "EQUIPMENT");
+  ui->weaponselectionUi = economyPage(BuildWeaponPage(w, canvas), "WeaponPage", "WEAPONS");
+  BuildSettingsPage(w, canvas, ui);
+  ui->shopSelectionBtnUI = economyPage(BuildShopPage(w, canvas), "ShopPage", "SHOP");
+  ui->questUi = economyPage(BuildQuestPage(w, canvas), "QuestPage", "QUESTS");
+
+  BuildTopBar(w, canvas, ui);
+  GameObject& rate = BuildRatePanel(w, canvas);
+  ui->ratePanel = rate.self();
 }
 
 Template EnvironmentTemplate() {

@@ -1,5 +1,9 @@
 #pragma once
-// The rate prompt panel of the main menu: built hidden under `canvas`; the main menu shows it.
+// The rate prompt panel of the main menu, built hidden under `canvas`; the main menu shows it
+// (UIManager::ratePanel). Objects: "RatePanel" (returned) with the stars "Star1Button" ..
+// "Star5Button" and "RateBackButton"; inside it the hidden form "SendMailPanel" with the text
+// field "FeedbackInputField", "SendButton" and "MailBackButton". Its RateApp sits on "RateApp",
+// beside the panel, which stays active.
 #include "engine/core/world.h"
 
 ash::GameObject& BuildRatePanel(ash::World& w, ash::GameObject& canvas);

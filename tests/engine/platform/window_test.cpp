@@ -13,6 +13,7 @@
 #include "engine/platform/input.h"
 #include "engine/render/particles.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/interface.h"
 
 namespace ash {
@@ -172,6 +173,48 @@ TEST_F(WindowFixture, FocusLossPausesTheApplicationAndReleasesHeldInput) {
   ASSERT_GE(probe->seen.size(), 2u);
   EXPECT_TRUE(probe->seen[probe->seen.size() - 2]);
   EXPECT_FALSE(probe->seen.back());
+}
+
+TEST_F(WindowFixture, SdlTextInputTypesIntoTheFocusedField) {
+  GameObject& canvas = world->CreateObject("Canvas");
+  canvas.AddComponent<Canvas>();
+  GameObject& o = world->CreateObject("Field", &canvas.transform());
+  o.AddComponent<RectTransform>()->sizeDelta = {400, 100};
+  o.AddComponent<Image>();
+  auto* field = o.AddComponent<InputField>();
+  field->lineType = InputField::LineType::MultiLineNewline;
+  auto text = [](const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
+    SDL_PushEvent(&e);
+  };
+  auto key = [](SDL_Scancode sc, bool repeat) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = sc;
+    e.key.repeat = repeat ? 1 : 0;
+    SDL_PushEvent(&e);
+    if (!repeat) {
+      e.type = SDL_KEYUP;
+      SDL_PushEvent(&e);
+    }
+  };
+  text("ignored");  // no field has the keyboard
+  Frames(1);
+  field->ActivateInputField();
+  Frames(1);
+  EXPECT_TRUE(SDL_IsTextInputActive());
+  text("Caf\xC3\xA9!");
+  key(SDL_SCANCODE_BACKSPACE, false);
+  key(SDL_SCANCODE_RETURN, false);
+  text("ok?");
+  key(SDL_SCANCODE_BACKSPACE, true);  // a held backspace repeats
+  Frames(1);
+  EXPECT_EQ(field->text(), "Caf\xC3\xA9\nok");
+  field->DeactivateInputField();
+  Frames(1);
+  EXPECT_FALSE(SDL_IsTextInputActive());
 }
 
 TEST_F(WindowFixture, ScreenCaptureReadsTheLastFrameAndTheWorldCanOutliveTheWindow) {

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
 #include "game/state/Utility.h"
+#include "game/tutorial/TutorialController.h"
 #include "game/weapons/CrosshairCustom.h"
 #include "kits/fps/damage.h"
 
@@ -32,6 +33,15 @@ void Gameplay::Start() {
   if (m_Inventory) {
     m_Inventory->currentWeaponDepleted.Add(this, [this](int n) { WeaponChange(n); });
     weaponChangeSubscribed_ = true;
+  }
+  if (TutorialController::instance) {
+    // The tutorial scene brings its own player, weapons and zombies: no set-up here, only the HUD
+    // side runs (its health-kit use reads the player's health). Reporting the tutorial start to
+    // analytics belongs to the remote-configuration service, not part of this build.
+    if (player)
+      if (auto* h = player->GetComponentInChildren<ash::fps::PlayerDamageHandler>(true))
+        playerHealth_ = h->self<ash::fps::PlayerDamageHandler>();
+    return;
   }
   if (!missionController) ash::log::warn("Gameplay: no MissionController; the level has no zombies and no loadout");
 

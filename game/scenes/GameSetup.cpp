@@ -12,6 +12,7 @@
 #include "game/scenes/Scenes.h"
 #include "game/state/DataPath.h"
 #include "game/state/MissionCatalogue.h"
+#include "game/tutorial/TutorialTexts.h"
 #include "kits/fps/sandbox.h"
 
 using namespace ash;
@@ -26,6 +27,9 @@ bool SetupGame(AppContext& ctx, std::string& firstScene, std::string& error) {
   if (!catalogue) return false;
   data->catalogue = std::move(*catalogue);
   data->introVideoPath = DataPath("intro.webm");
+  auto tutorialTexts = TutorialTexts::Load(DataPath("tutorial.json"), error);
+  if (!tutorialTexts) return false;
+  data->tutorialTexts = std::move(*tutorialTexts);
 
   w.scenes.Register(kSplashScene, [data](World& w, Scene&) { BuildSplashScene(w, *data); });
   w.scenes.Register(kLoadingScene, [](World& w, Scene&) { BuildLoadingScene(w); });
@@ -33,6 +37,7 @@ bool SetupGame(AppContext& ctx, std::string& firstScene, std::string& error) {
   w.scenes.AddAlias("Uimission", kMenuScene);  // the online lobby's spelling
   for (int m = 1; m <= 5; ++m)
     w.scenes.Register("ZombieBg" + std::to_string(m), [m](World& w, Scene&) { BuildLevelScene(w, m); });
+  w.scenes.Register(kTutorialScene, [data](World& w, Scene&) { BuildTutorialScene(w, *data); });
   w.resources.Register(EnvironmentTemplate());
   ash::fps::RegisterKitSandbox(w.scenes);  // `--scene KitSandbox`: the weapons test range
 

@@ -14,6 +14,8 @@
 #include "game/levelplay/AUDIOCONTROLLER.h"
 #include "game/levelplay/BgSoundController.h"
 #include "game/levelplay/Gameplay.h"
+#include "game/scenes/EconomyPages.h"
+#include "game/scenes/LevelParts.h"
 #include "game/scenes/Scenes.h"
 #include "game/scenes/UiBuild.h"
 #include "game/weapons/WeaponTemplates.h"
@@ -28,10 +30,9 @@
 
 using namespace ash;
 using MC = MissionController;
+using level_parts::kGroundLayer;
 
 namespace {
-
-constexpr int kGroundLayer = 9;
 
 // Keyboard and gamepad shortcuts for the HUD's own buttons (the kit takes fire, reload, zoom).
 class HudKeys : public Component {
@@ -86,8 +87,10 @@ GameObject& Point(World& w, GameObject& parent, const std::string& name, const V
   return p;
 }
 
+}  // namespace
+
 // The environment: ground, a walled arena open towards the player, and the mission's set piece.
-void BuildEnvironment(World& w, int mission, const Look& look) {
+static void BuildEnvironment(World& w, int mission, const Look& look) {
   GameObject& env = w.CreateObject("Environment");
   Solid(w, &env, "Ground", Vec3(90, 1, 90), Vec3(0, -0.5f, 20), look.ground, kGroundLayer);
   Solid(w, &env, "Road", Vec3(10, 0.04f, 60), Vec3(0, 0.02f, 25),
@@ -131,16 +134,51 @@ void BuildEnvironment(World& w, int mission, const Look& look) {
   w.CreateObject("NavMesh").AddComponent<NavMeshSurface>();
 }
 
-struct Hud {
-  GameObject* root = nullptr;
-};
+void level_parts::BuildStreet(World& w, int mission) {
+  const Look& look = kLooks[(mission - 1) % 5];
+  auto& rs = RenderScene::Of(w).settings;
+  rs.fog = true;
+  rs.fogColor = look.fog;
+  rs.fogDensity = look.fogDensity;
+  rs.skyTopColor = look.skyTop;
+  rs.skyHorizonColor = look.skyHorizon;
+  AddSun(w, look.sun, 1.0f);
+  BuildEnvironment(w, mission, look);
+}
 
-Button& HudButton(World& w, GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos,
-                  glm::vec2 size, const std::string& caption, Color color, int font = 24) {
+void level_parts::PrepareLevelWorld(World& w) {
+  w.GetOrAddSystem<PhysicsWorld>();
+  fps::PlatformBridge::Of(w).switchWeaponsFromKeys = false;  // the HUD owns the weapon keys
+  fps::Kit& kit = fps::Kit::Of(w);
+  kit.SetPaused(false);
+  kit.SetTimeScale(1);
+  RegisterZombieTemplates(w);
+  weapons::SetupWeaponImpacts(w);
+  AddSceneManagement(w);
+  AddAudioController(w);
+}
+
+BgSoundController& level_parts::BuildMusic(World& w) {
+  GameObject& music = w.CreateObject("Music");
+  auto* bg = music.AddComponent<AudioSource>();
+  bg->clip = content::Clip("music_level");
+  bg->loop = true;
+  bg->outputGroup = "Music";
+  bg->volume = 0.5f;
+  bg->playOnAwake = true;
+  auto* bgs = music.AddComponent<BgSoundController>();
+  bgs->bgaudiosource = bg;
+  bgs->audioClip = content::Clip("music_boss");
+  return *bgs;
+}
+
+Button& level_parts::HudButton(World& w, GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos,
+                               glm::vec2 size, const std::string& caption, Color color, int font) {
   return ui::MakeButton(w, parent, name, ui::Place::At(anchor, pos, size), caption, color, font);
 }
 
-void BuildPlayerAndHud(World& w, Gameplay& gp, const fps::UnitTypePtr& grenadeUnit) {
+level_parts::PlayerParts level_parts::BuildPlayer(World& w, const fps::UnitTypePtr& grenadeUnit, bool withInput) {
+  PlayerParts parts;
   GameObject& player = w.CreateObject("Player");
   player.layer = fps::kIgnoreRaycastLayer;
   player.transform().SetPosition(Vec3(0, 0, 0));
@@ -159,10 +197,29 @@ void BuildPlayerAndHud(World& w, Gameplay& gp, const fps::UnitTypePtr& grenadeUn
   health->maxHealth = health->health = 100;
   auto* look = player.AddComponent<fps::PlayerLook>();
   look->pitchPivots = {cam.self(), weapons.self()};
-  auto* input = player.AddComponent<fps::PlayerInput>();
+  if (withInput) parts.input = player.AddComponent<fps::PlayerInput>();
   w.Instantiate(GrenadeInHandTemplate(grenadeUnit), Vec3(0), Quat(1, 0, 0, 0), &weapons.transform())->name = "3Granade";
   auto* handler = player.AddComponent<fps::WeaponHandler>();
   handler->startWeapon = 1;
+  parts.player = &player;
+  parts.weapons = &weapons;
+  parts.inventory = inventory;
+  parts.health = health;
+  parts.handler = handler;
+  parts.events = player.GetComponent<fps::PlayerEventHandler>();
+  return parts;
+}
+
+namespace {
+
+using level_parts::HudButton;
+
+void BuildPlayerAndHud(World& w, Gameplay& gp, const fps::UnitTypePtr& grenadeUnit) {
+  const level_parts::PlayerParts parts = level_parts::BuildPlayer(w, grenadeUnit, true);
+  GameObject& player = *parts.player;
+  auto* inventory = parts.inventory;
+  auto* handler = parts.handler;
+  auto* input = parts.input;
   player.SetActive(false);  // level set-up activates it
 
   gp.player = player.self();
@@ -266,6 +323,7 @@ void BuildPlayerAndHud(World& w, Gameplay& gp, const fps::UnitTypePtr& grenadeUn
   Image& shop = ui::Panel(w, canvas, "ShopPage", ui::Place::Fill(), Color{0.04f, 0.04f, 0.05f, 0.96f});
   ui::Label(w, shop.gameObject(), "Title", ui::Place::At({0.5f, 1}, {0, -60}, {600, 60}), "SHOP", 44);
   HudButton(w, shop.gameObject(), "Back", {0, 1}, {100, -60}, {150, 60}, "BACK", kBtn).onClick.Add(g, [g] { g->BackShopGameplay(); });
+  BuildLevelShopContents(w, shop.gameObject());
   shop.gameObject().SetActive(false);
   gp.shopPage = shop.gameObject().self();
 
@@ -317,42 +375,14 @@ void BuildSpawnPoints(World& w, Gameplay& gp, int mission) {
 }  // namespace
 
 void BuildLevelScene(World& w, int mission) {
-  const Look& look = kLooks[(mission - 1) % 5];
-  w.GetOrAddSystem<PhysicsWorld>();
-  fps::PlatformBridge::Of(w).switchWeaponsFromKeys = false;  // HudKeys routes them through the HUD
-  fps::Kit& kit = fps::Kit::Of(w);
-  kit.SetPaused(false);
-  kit.SetTimeScale(1);
-  RegisterZombieTemplates(w);
-  weapons::SetupWeaponImpacts(w);
-
-  AddSceneManagement(w);
-  AddAudioController(w);
-
-  auto& rs = RenderScene::Of(w).settings;
-  rs.fog = true;
-  rs.fogColor = look.fog;
-  rs.fogDensity = look.fogDensity;
-  rs.skyTopColor = look.skyTop;
-  rs.skyHorizonColor = look.skyHorizon;
-  AddSun(w, look.sun, 1.0f);
-  BuildEnvironment(w, mission, look);
-
-  GameObject& music = w.CreateObject("Music");
-  auto* bg = music.AddComponent<AudioSource>();
-  bg->clip = content::Clip("music_level");
-  bg->loop = true;
-  bg->outputGroup = "Music";
-  bg->volume = 0.5f;
-  bg->playOnAwake = true;
-  auto* bgs = music.AddComponent<BgSoundController>();
-  bgs->bgaudiosource = bg;
-  bgs->audioClip = content::Clip("music_boss");
+  level_parts::PrepareLevelWorld(w);
+  level_parts::BuildStreet(w, mission);
+  BgSoundController& bgs = level_parts::BuildMusic(w);
 
   GameObject& manager = w.CreateObject("Gameplay");
   auto* gp = manager.AddComponent<Gameplay>();
   manager.AddComponent<HudKeys>();
-  gp->bgSoundController = bgs->self<BgSoundController>();
+  gp->bgSoundController = bgs.self<BgSoundController>();
   auto lists = WeaponGameplayLists(weapons::kDefaultUpgradeLevels);
   gp->pistolGameplayList = lists[0];
   gp->rifleGameplayList = lists[1];

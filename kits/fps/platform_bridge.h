@@ -1,6 +1,9 @@
 #pragma once
-// Feeds the kit from the platform: look axes and the bound actions into Kit::input each frame,
-// and the first-person camera's field of view into the rendering camera.
+// Feeds the kit from the platform: look axes, finger drags that began on a look pad (an interface
+// element carrying a TouchLook) and the bound actions into Kit::input each frame, and the
+// first-person camera's field of view into the rendering camera.
+#include <vector>
+
 #include "engine/core/world.h"
 
 namespace ash::fps {
@@ -18,8 +21,12 @@ class PlatformBridge : public WorldSystem {
   void Animate(float dt) override;
 
  private:
+  void FeedLookPadTouches();
   World& world_;
   bool draggingSetHere_ = false;
+  bool padDragging_ = false;
+  std::vector<int> padFingers_;  // fingers whose press began on a look pad
+
 };
 
 }  // namespace ash::fps

@@ -66,7 +66,7 @@ void OnClick(Button& b, Ref<RateApp> rate, F f) {
 }  // namespace
 
 GameObject& BuildRatePanel(World& w, GameObject& canvas) {
-  const Color box{0.11f, 0.12f, 0.14f, 0.97f}, accent{0.62f, 0.12f, 0.1f, 1}, muted{0.3f, 0.32f, 0.36f, 1};
+  const Color box{0.11f, 0.12f, 0.14f, 1}, accent{0.62f, 0.12f, 0.1f, 1}, muted{0.3f, 0.32f, 0.36f, 1};
 
   GameObject& holder = ui::Node(w, canvas, "RateApp", ui::Place::Fill());
   RateApp* rate = holder.AddComponent<RateApp>();

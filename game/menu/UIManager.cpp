@@ -7,6 +7,9 @@
 #include "engine/prefs/prefs.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/interface.h"
+#include "game/economy/QuestController.h"
+#include "game/economy/ShopController.h"
+#include "game/economy/WeaponSelectionController.h"
 #include "game/flow/SceneManagement.h"
 #include "game/levelplay/Gameplay.h"
 #include "game/menu/LocalDateTime.h"
@@ -15,21 +18,6 @@
 #include "game/state/MissionController.h"
 #include "game/state/MissionMApController.h"
 #include "game/state/Utility.h"
-
-// The economy's page controllers come with their own headers; until they are part of the build
-// the shop, weapon and quest buttons only change the page (and say so in the log).
-#if __has_include("game/economy/ShopController.h")
-#include "game/economy/ShopController.h"
-#define ASH_MENU_HAS_SHOP 1
-#endif
-#if __has_include("game/economy/WeaponSelectionController.h")
-#include "game/economy/WeaponSelectionController.h"
-#define ASH_MENU_HAS_WEAPONS 1
-#endif
-#if __has_include("game/economy/QuestController.h")
-#include "game/economy/QuestController.h"
-#define ASH_MENU_HAS_QUESTS 1
-#endif
 
 using namespace ash;
 
@@ -212,21 +200,15 @@ Routine UIManager::FightSequence() {
 
 void UIManager::WeaopnButtonClicked() {
   StartPageChange(PageState::WEAPON);
-#ifdef ASH_MENU_HAS_WEAPONS
-  if (WeaponSelectionController* weapons = WeaponSelectionController::instance.get()) {
+  WeaponSelectionController* weapons = WeaponSelectionController::instance.get();
+  if (weapons) {
     weapons->EnableSelectedItem(2);
     weapons->weaponcounter = 1;
   } else {
     log::warn("UIManager: no weapon page controller; the weapon page opens as it was");
   }
-#else
-  log::warn("UIManager: the weapon page controller is not part of this build");
-#endif
   forWeapon = globalPresentpageState;  // still the page the button was pressed on
-#ifdef ASH_MENU_HAS_WEAPONS
-  if (WeaponSelectionController* weapons = WeaponSelectionController::instance.get())
-    weapons->GunPopertyUpdate(1, PlayerPrefs::GetInt(Utility::WeaponLevelKey(2), 0));
-#endif
+  if (weapons) weapons->GunPopertyUpdate(1, PlayerPrefs::GetInt(Utility::WeaponLevelKey(2), 0));
 }
 
 void UIManager::BackWeapon() {
@@ -237,12 +219,8 @@ void UIManager::BackWeapon() {
 // --- shop and quests ---
 
 void UIManager::ShowShopTab(int pageNo) {
-#ifdef ASH_MENU_HAS_SHOP
   if (ShopController* shop = ShopController::instance.get()) shop->OpenUI(pageNo);
   else log::warn("UIManager: no shop controller; shop tab {} not opened", pageNo);
-#else
-  log::warn("UIManager: the shop controller is not part of this build (tab {})", pageNo);
-#endif
 }
 
 void UIManager::ShopButtonClicked() {
@@ -274,12 +252,8 @@ void UIManager::ShopBackButton() { StartPageChange(globalPrevpageState); }
 
 void UIManager::QuestOpen() {
   StartPageChange(PageState::QUEST);
-#ifdef ASH_MENU_HAS_QUESTS
   if (QuestController* quests = QuestController::instance.get()) quests->StartQuest();
   else log::warn("UIManager: no quest controller; quests not refreshed");
-#else
-  log::warn("UIManager: the quest controller is not part of this build");
-#endif
 }
 
 // --- other buttons ---

@@ -13,10 +13,7 @@
 #include "game/menu/UIleantranslateCustom.h"
 #include "game/scenes/EconomyPages.h"
 #include "game/scenes/SocialPanels.h"
-#if __has_include("game/social/ShareFile.h")
 #include "game/social/ShareFile.h"
-#define ASH_MENU_HAS_SHARE 1
-#endif
 #include "game/scenes/Scenes.h"
 #include "game/scenes/UiBuild.h"
 #include "game/state/GameManager.h"
@@ -240,12 +237,10 @@ void BuildHomePage(World& w, GameObject& canvas, UIManager* ui) {
              &UIManager::RateUSButtonClick, 24);
   MenuButton(w, row, "MoreGamesButton", ui::Place::At({0.5f, 0.5f}, {0, 0}, {220, 56}), "MORE GAMES", kNavButton, ui,
              &UIManager::MoreGames, 24);
-#ifdef ASH_MENU_HAS_SHARE
   Button& share = ui::MakeButton(w, row, "ShareButton", ui::Place::At({0.5f, 0.5f}, {260, 0}, {220, 56}), "SHARE",
                                  kNavButton, 24);
   auto* sharer = share.gameObject().AddComponent<ShareFile>();
   share.onClick.Add(sharer, [sharer] { sharer->Share(); });
-#endif
   Animate(row, InterfaceAnimator::Effect::Fade);
   ui->home.push_back(row.self());
   ui->dynamicPosButton.push_back(row.self());

@@ -9,6 +9,7 @@
 #include "engine/ui/input_field.h"
 #include "game/scenes/UiBuild.h"
 #include "game/social/RateApp.h"
+#include "game/social/ShareFile.h"
 
 using namespace ash;
 
@@ -127,4 +128,14 @@ GameObject& BuildRatePanel(World& w, GameObject& canvas) {
   form.SetActive(false);
   panel.SetActive(false);
   return panel;
+}
+
+Button& BuildShareButton(World& w, GameObject& parent, const ui::Place& place) {
+  Button& button = ui::MakeButton(w, parent, "ShareButton", place, "SHARE", Color{0.16f, 0.42f, 0.3f, 1}, 24);
+  ShareFile* share = button.gameObject().AddComponent<ShareFile>();
+  const Ref<ShareFile> ref = share->self<ShareFile>();
+  button.onClick.Add(&button, [ref] {
+    if (ShareFile* s = ref.get()) s->Share();
+  });
+  return button;
 }

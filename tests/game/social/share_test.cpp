@@ -8,8 +8,10 @@
 #include <iterator>
 
 #include "engine/platform/application.h"
+#include "engine/platform/input.h"
 #include "engine/platform/url.h"
 #include "engine/render/render_system.h"
+#include "game/scenes/SocialPanels.h"
 #include "game/social/GameLinks.h"
 #include "game/social/GeneralSharing.h"
 #include "game/social/ShareFile.h"
@@ -97,6 +99,20 @@ TEST_F(ShareFixture, EachShareReplacesTheScreenshotAndHandsItOutInPortrait) {
   EXPECT_FALSE(fs::exists(ScreenshotPath() + ".part"));
   ASSERT_TRUE(share->myImage);
   EXPECT_EQ(share->myImage->width, 4);
+}
+
+TEST_F(ShareFixture, TheShareButtonSharesWhenPressed) {
+  Canvas::screenSize = {1280, 720};
+  InputSystem::Of(sim.w());
+  GameObject& canvas = ui::Canvas(sim.w(), "Canvas");
+  Button& button = BuildShareButton(sim.w(), canvas, ui::Place::At({1, 1}, {-120, -40}, {180, 56}));
+  EXPECT_EQ(button.gameObject().name, "ShareButton");
+  button.gameObject().GetComponent<ShareFile>()->captureScreen = FakeScreen();
+  Input::InjectClick(ScreenCenterOf(*button.rect()));
+  sim.Run(0.1);
+  EXPECT_EQ(captures, 1);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].url, FileURL(ScreenshotPath()));
 }
 
 TEST_F(ShareFixture, OutsideLandscapeLeftTheFileIsWrittenButNothingIsShared) {

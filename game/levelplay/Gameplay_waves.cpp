@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
 #include "game/levelplay/Gameplay.h"
+#include "game/tutorial/TutorialController.h"
 #include "game/state/Utility.h"
 #include "kits/fps/kit.h"
 
@@ -138,6 +139,9 @@ void Gameplay::TrySceneChange(int kind, bool headshot) {
 
 ash::Routine Gameplay::SceneChangecoRoutine() {
   const int myKill = ++zombieno;
+  // The guided tutorial has no kill target and ends through its own final panel: its kills are
+  // counted but never win a level (nor pay one).
+  if (TutorialController::instance) co_return;
   if (zombieno == counter - 1) {
     StartCoroutine(zombietimescale());
     BossArrival();

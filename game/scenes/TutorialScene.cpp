@@ -4,6 +4,8 @@
 // manager (its set-up stands aside for the tutorial; its HUD side raises selectBomb and
 // Usehealthboost), the zombies of the lessons and the TutorialController that wires them.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/anim/animator.h"
 #include "engine/ui/animator.h"
@@ -33,9 +35,10 @@ const Color kBtn{0.12f, 0.12f, 0.14f, 0.8f};
 const Color kAccent{0.95f, 0.72f, 0.2f, 1};
 const Color kPanel{0.05f, 0.05f, 0.07f, 0.88f};
 
-// Where the lesson stands: the player a short way in front of the train, so that a thrown
-// grenade reaches the zombies that jump off it.
-constexpr float kPlayerZ = 16.0f;
+// Where the lesson stands: the player 18 m in front of the train. From step 5 on the look stays
+// frozen on zombie 2 (a few metres off the train), so a grenade thrown along that view lands
+// among the lesson zombies that jump down around it.
+constexpr float kPlayerZ = 22.0f;
 constexpr int kAuthoredGrenades = 3;  // grenade units in the inventory (the stored count gates the button)
 constexpr float kLessonZombieHealth = 1.0f;  // one shot of the pistol drops zombie 1 and zombie 2
 
@@ -84,13 +87,19 @@ void BuildTutorialScene(World& w, const GameData& data) {
 
   // --- player: authored pistol and grenades (the level set-up does not run here) ---
   auto grenadeUnit = std::make_shared<fps::UnitType>(fps::UnitType{"Grenade", 20});
+  std::vector<GameObject*> guns;
   const level_parts::PlayerParts parts = level_parts::BuildPlayer(w, grenadeUnit, false);
   parts.player->transform().SetPosition(Vec3(0, 0, kPlayerZ));
-  GameObject* gun = w.Instantiate(WeaponGameplayLists(1)[MC::Pistol][0], parts.weapons->transform().position(),
+  // The first-start loadout: the pistol as weapon 1, the machine gun as weapon 2, so that the
+  // grenade in hand stays weapon 3 (the kit numbers weapons by name order).
+  const auto lists = WeaponGameplayLists(1);
+  for (auto [kind, name] : {std::pair{MC::Pistol, "1Pistol"}, std::pair{MC::MachineGun, "2Machinegun"}}) {
+    GameObject* g = w.Instantiate(lists[size_t(kind)][0], parts.weapons->transform().position(),
                                   parts.weapons->transform().rotation(), &parts.weapons->transform());
-  if (gun) {
-    gun->name = "1Pistol";
-    if (auto* weapon = gun->GetComponentInChildren<fps::Weapon>(true); weapon && weapon->itemType) {
+    if (!g) continue;
+    g->name = name;
+    guns.push_back(g);
+    if (auto* weapon = g->GetComponentInChildren<fps::Weapon>(true); weapon && weapon->itemType) {
       parts.inventory->AddItem(weapon->itemType, 1);
       if (weapon->itemType->isUnitBank())
         parts.inventory->AddUnits(weapon->itemType->unitType, Gameplay::kSpareMagazines * weapon->itemType->bankCapacity);
@@ -111,7 +120,7 @@ void BuildTutorialScene(World& w, const GameData& data) {
   GameObject& points = w.CreateObject("TutorialPoints");
   GameObject& destination = Point(w, points, "PlayerDestination", Vec3(0, 0, kPlayerZ + 1.5f));
   gp->navigationDestination = destination.self();
-  GameObject* zombie1 = LessonZombie(w, Point(w, points, "TutorialStand1", Vec3(6, 0, kPlayerZ + 11)), destination,
+  GameObject* zombie1 = LessonZombie(w, Point(w, points, "TutorialStand1", Vec3(5, 0, kPlayerZ + 9)), destination,
                                      true, kLessonZombieHealth);
   GameObject* zombie2 = LessonZombie(w, Point(w, points, "jumptrainTutorial", Vec3(-6, 1.926f, 39.5f)), destination,
                                      false, kLessonZombieHealth);
@@ -134,8 +143,8 @@ void BuildTutorialScene(World& w, const GameData& data) {
   Image& cross = ui::Panel(w, canvas, "Crosshair", ui::Place::At({0.5f, 0.5f}, {0, 0}, {18, 18}), Color::white());
   cross.raycastTarget = false;
   auto* crosshair = cross.gameObject().AddComponent<fps::Crosshair>();
-  if (gun)
-    if (auto* holder = gun->GetComponentInChildren<CrosshairCustom>(true)) holder->crosshair = crosshair->self<fps::Crosshair>();
+  for (GameObject* g : guns)
+    if (auto* holder = g->GetComponentInChildren<CrosshairCustom>(true)) holder->crosshair = crosshair->self<fps::Crosshair>();
 
   ui::Panel(w, canvas, "HealthBack", ui::Place::At({0, 1}, {170, -30}, {300, 22}), Color{0, 0, 0, 0.6f}).raycastTarget = false;
   Image& bar = ui::Panel(w, canvas, "HealthBar", ui::Place::At({0, 1}, {170, -30}, {296, 18}), Color{0.85f, 0.1f, 0.1f, 1});
@@ -156,19 +165,24 @@ void BuildTutorialScene(World& w, const GameData& data) {
   zoom.onClick.Add(t, [t] { t->ZoomFromTutorial(); });
   for (Button* b : {&attack, &reload, &zoom}) b->gameObject().SetActive(false);
 
-  // Weapon base: the gun and the grenade, with their highlights (index 0 primary, 2 grenade).
-  GameObject& weaponBase = ui::Node(w, canvas, "WeaponBase", ui::Place::At({0, 0}, {240, 60}, {300, 80}));
-  Image& gunHighlight = ui::Panel(w, weaponBase, "Weapon1Highlight", ui::Place::At({0, 0.5f}, {70, 0}, {136, 76}), kAccent);
-  Button& gunButton = HudButton(w, weaponBase, "Weapon1Button", {0, 0.5f}, {70, 0}, {128, 68}, "PISTOL", kBtn, 20);
-  Image& grenadeHighlight = ui::Panel(w, weaponBase, "GrenadeHighlight", ui::Place::At({0, 0.5f}, {220, 0}, {136, 76}), kAccent);
-  Button& grenadeButton = PulsingButton(w, weaponBase, "GrenadeButton", {0, 0.5f}, {220, 0}, {128, 68}, "GRENADE", kBtn, 20);
-  grenadeHighlight.gameObject().SetActive(false);
-  gp->weaponSelectedList = {gunHighlight.self<Image>(), Ref<Image>(), grenadeHighlight.self<Image>()};
+  // Weapon base: the two guns and the grenade, with their highlights.
+  GameObject& weaponBase = ui::Node(w, canvas, "WeaponBase", ui::Place::At({0, 0}, {250, 60}, {440, 80}));
+  const char* names[3] = {"Weapon1Button", "Weapon2Button", "GrenadeButton"};
+  const char* captions[3] = {"PISTOL", "MACHINE GUN", "GRENADE"};
+  Button* weaponButtons[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    const glm::vec2 at{70.0f + 150.0f * float(i), 0};
+    Image& hl = ui::Panel(w, weaponBase, std::string(names[i]) + "Highlight", ui::Place::At({0, 0.5f}, at, {136, 76}), kAccent);
+    hl.gameObject().SetActive(i == 0);
+    gp->weaponSelectedList.push_back(hl.self<Image>());
+    weaponButtons[i] = i == 2 ? &PulsingButton(w, weaponBase, names[i], {0, 0.5f}, at, {128, 68}, captions[i], kBtn, 18)
+                              : &HudButton(w, weaponBase, names[i], {0, 0.5f}, at, {128, 68}, captions[i], kBtn, 18);
+  }
+  Button& grenadeButton = *weaponButtons[2];
   gp->granadeNO = ui::Label(w, grenadeButton.gameObject(), "Count", ui::Place::At({1, 1}, {-14, -12}, {30, 24}), "0", 20,
                             TextAnchor::MiddleCenter, kAccent).self<Text>();
   Gameplay* g = gp;
-  gunButton.onClick.Add(g, [g] { g->SetWeapon(1); });
-  grenadeButton.onClick.Add(g, [g] { g->SetWeapon(3); });
+  for (int i = 0; i < 3; ++i) weaponButtons[i]->onClick.Add(g, [g, i] { g->SetWeapon(i + 1); });
   weaponBase.SetActive(false);
 
   Button& kit = PulsingButton(w, canvas, "HealthKitButton", {0, 0}, {620, 60}, {120, 68}, "+HP",
@@ -245,8 +259,8 @@ void BuildTutorialScene(World& w, const GameData& data) {
   // Keys, mouse and gamepad go through the tutorial's own buttons.
   auto* keys = tutorialObj.AddComponent<TutorialKeys>();
   keys->bindings = {{"Fire", attack.self<Button>()},          {"Reload", reload.self<Button>()},
-                    {"Zoom", zoom.self<Button>()},            {"Weapon1", gunButton.self<Button>()},
-                    {"Weapon3", grenadeButton.self<Button>()}, {"HealthKit", kit.self<Button>()}};
+                    {"Zoom", zoom.self<Button>()},            {"Weapon1", weaponButtons[0]->self<Button>()},
+                    {"Weapon2", weaponButtons[1]->self<Button>()}, {"Weapon3", grenadeButton.self<Button>()}, {"HealthKit", kit.self<Button>()}};
 
   // --- the controller's wiring ---
   tc->TutorialString = data.tutorialTexts;

@@ -176,6 +176,12 @@ bool TutorialController::IsLessonZombie(const GameObject* obj) const {
                      [obj](const Ref<GameObject>& z) { return z.get() == obj; });
 }
 
+bool TutorialController::OnLiveZombie(const GameObject& obj) {
+  if (obj.layer != kZombieLayer) return false;
+  const auto* h = obj.GetComponentInParent<ash::fps::DamageHandler>();
+  return !h || h->health > 0;
+}
+
 // --- who sent a zombie notification ---
 
 void TutorialController::WatchHealth(const Ref<GameObject>& zombie) {

@@ -113,6 +113,9 @@ class TutorialController : public ash::Component {
   void IntroAppear(bool appear);
   void TurnHintToward(const ash::GameObject& zombie);
   bool IsLessonZombie(const ash::GameObject* obj) const;
+  // The crosshair is on a zombie still standing: layer 25, and the zombie it belongs to (when it
+  // has a damage handler) has health left. A dying zombie is no target to find.
+  static bool OnLiveZombie(const ash::GameObject& obj);
 
   // The zombie notifications are shared by every zombie, so the sender is worked out here:
   // a hit is the watched zombie whose health changed since the last notification (else one at

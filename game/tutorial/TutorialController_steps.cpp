@@ -64,7 +64,7 @@ void TutorialController::Tutorial0() {
 }
 
 void TutorialController::Tutorial1(GameObject& obj) {
-  if (tutorialCounter != 1 || obj.layer != kZombieLayer) return;
+  if (tutorialCounter != 1 || !OnLiveZombie(obj)) return;
   SetPaused(true);
   SetLookSensitivity(0);
   Show(attackButton, true);
@@ -121,7 +121,7 @@ void TutorialController::Tutorial5() {
 }
 
 void TutorialController::Tutorial6(GameObject& obj) {
-  if (tutorialCounter != 4 || obj.layer != kZombieLayer) return;
+  if (tutorialCounter != 4 || !OnLiveZombie(obj)) return;
   Trigger(zoombutton, "Default");
   Trigger(minimap, "Default");
   SetPaused(true);

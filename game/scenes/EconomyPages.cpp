@@ -140,6 +140,31 @@ TexturePtr StarPicture(bool golden) {
   return tex;
 }
 
+// A grenade (green, with its lever and pin) or a health kit (white case, red cross), 48x48.
+TexturePtr ItemPicture(bool grenade) {
+  auto tex = std::make_shared<Texture2D>();
+  tex->name = grenade ? "item_grenade" : "item_healthkit";
+  tex->Resize(48, 48);
+  Canvas2D c{tex};
+  if (grenade) {
+    const Color body{0.33f, 0.42f, 0.22f, 1}, dark{0.20f, 0.26f, 0.13f, 1};
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 48; ++x) {
+        const float dx = (float(x) + 0.5f - 24) / 15, dy = (float(y) + 0.5f - 29) / 17;
+        if (dx * dx + dy * dy <= 1) c.Put(x, y, (x + y) % 8 < 1 ? dark : body);
+      }
+    c.Fill(19, 6, 29, 13, Color{0.55f, 0.55f, 0.58f, 1});  // fuse head
+    c.Fill(28, 8, 40, 11, Color{0.70f, 0.70f, 0.72f, 1});  // lever
+    c.Fill(14, 6, 19, 11, Color{0.85f, 0.75f, 0.30f, 1});  // pin ring
+  } else {
+    c.Fill(4, 12, 44, 42, Color{0.92f, 0.92f, 0.90f, 1});  // case
+    c.Fill(18, 6, 30, 12, Color{0.60f, 0.60f, 0.62f, 1});  // handle
+    c.Fill(20, 17, 28, 37, Color{0.85f, 0.12f, 0.12f, 1});  // cross
+    c.Fill(14, 23, 34, 31, Color{0.85f, 0.12f, 0.12f, 1});
+  }
+  return tex;
+}
+
 std::vector<TexturePtr> WeaponPictures() {
   std::vector<TexturePtr> out;
   for (int t = 0; t < MC::kWeaponTypeCount; ++t) out.push_back(WeaponPicture(t));
@@ -253,15 +278,15 @@ PageObjects BuildEquipmentPage(World& w, GameObject& canvas) {
   card("Secondary", 270, eq->secondaryweapon, eq->secondaryweaponText, eq->starImagessecondary);
 
   // Consumables.
-  auto consumable = [&](const std::string& name, float x, const std::string& caption, Color icon) -> Ref<Text> {
+  auto consumable = [&](const std::string& name, float x, const std::string& caption, bool icon) -> Ref<Text> {
     Image& box = ui::Panel(w, p, name + "Box", ui::Place::At({0.5f, 0}, {x, 150}, {300, 64}), kCard);
-    ui::Panel(w, box.gameObject(), "Icon", ui::Place::At({0, 0.5f}, {34, 0}, {40, 40}), icon).raycastTarget = false;
+    Picture(w, box.gameObject(), "Icon", ui::Place::At({0, 0.5f}, {34, 0}, {44, 44}), ItemPicture(icon));
     ui::Label(w, box.gameObject(), "Caption", ui::Place::At({0, 0.5f}, {140, 0}, {150, 40}), caption, 20,
               TextAnchor::MiddleLeft);
     return ui::Label(w, box.gameObject(), name, ui::Place::At({1, 0.5f}, {-40, 0}, {70, 44}), "0", 30).self<Text>();
   };
-  eq->granadeno = consumable("GranadeCount", -170, "GRENADES", Color{0.35f, 0.45f, 0.25f, 1});
-  eq->healthkitno = consumable("HealthKitCount", 170, "HEALTH KITS", Color{0.80f, 0.20f, 0.20f, 1});
+  eq->granadeno = consumable("GranadeCount", -170, "GRENADES", true);
+  eq->healthkitno = consumable("HealthKitCount", 170, "HEALTH KITS", false);
 
   MenuAction(w, p, "EquipmentBackButton", ui::Place::At({0, 0}, {110, 50}, {170, 58}), "BACK", kBack,
              [](UIManager& ui) { ui.OpenSpecificUiAfterClosingOne(int(UIManager::PageState::MISSIONOBJECTIVE)); });
@@ -478,11 +503,11 @@ PageObjects BuildShopPage(World& w, GameObject& canvas) {
 
   // Consumables for gold.
   GameObject& items = tabPage("Items", false);
-  auto consumable = [&](const std::string& name, float x, const std::string& caption, Color icon,
+  auto consumable = [&](const std::string& name, float x, const std::string& caption, bool icon,
                         const std::string& key, void (ShopController::*buy)()) {
     Image& c = ui::Panel(w, items, name, ui::Place::At({0.5f, 0.5f}, {x, 0}, {400, 320}), kCard);
     GameObject& g = c.gameObject();
-    ui::Panel(w, g, "Icon", ui::Place::At({0.5f, 1}, {0, -80}, {90, 90}), icon).raycastTarget = false;
+    Picture(w, g, "Icon", ui::Place::At({0.5f, 1}, {0, -80}, {96, 96}), ItemPicture(icon));
     ui::Label(w, g, "Caption", ui::Place::At({0.5f, 0.5f}, {0, -10}, {360, 40}), caption, 30).bold = true;
     Text& owned = ui::Label(w, g, "Owned", ui::Place::At({0.5f, 0.5f}, {0, -48}, {360, 28}), "", 18,
                             TextAnchor::MiddleCenter, kDim);
@@ -493,8 +518,8 @@ PageObjects BuildShopPage(World& w, GameObject& canvas) {
                         std::to_string(ShopController::kItemPrice) + " GOLD", kGo, 24),
          *shop, buy);
   };
-  consumable("Granade", -230, "GRENADE", Color{0.35f, 0.45f, 0.25f, 1}, Utility::GRANADE, &ShopController::BuyGranade);
-  consumable("HealthKit", 230, "HEALTH KIT", Color{0.80f, 0.20f, 0.20f, 1}, Utility::HEALTHKIT,
+  consumable("Granade", -230, "GRENADE", true, Utility::GRANADE, &ShopController::BuyGranade);
+  consumable("HealthKit", 230, "HEALTH KIT", false, Utility::HEALTHKIT,
              &ShopController::BuyHealthKit);
 
   MenuAction(w, p, "ShopBackButton", ui::Place::At({0, 1}, {100, -50}, {150, 56}), "BACK", kBack,
@@ -528,9 +553,9 @@ PageObjects BuildQuestPage(World& w, GameObject& canvas) {
         .bold = true;
     ui::Label(w, g, id + "Description", ui::Place::At({0, 0.5f}, {250, -14}, {360, 26}), goals[i], 17,
               TextAnchor::MiddleLeft, kDim);
-    ui::Label(w, g, id + "RewardGold", ui::Place::At({0.5f, 0.5f}, {120, 0}, {150, 34}),
+    ui::Label(w, g, id + "RewardGold", ui::Place::At({0.5f, 0.5f}, {30, 0}, {150, 34}),
               std::to_string(quests->goldList[size_t(i)]) + " GOLD", 20, TextAnchor::MiddleRight, kGold);
-    ui::Label(w, g, id + "RewardCash", ui::Place::At({0.5f, 0.5f}, {250, 0}, {120, 34}),
+    ui::Label(w, g, id + "RewardCash", ui::Place::At({0.5f, 0.5f}, {170, 0}, {120, 34}),
               std::to_string(quests->cashList[size_t(i)]) + " CASH", 20, TextAnchor::MiddleRight, kCash);
     // The claim button's caption is its first child (the controller writes "CLAIMED" there).
     Button& claim = ui::MakeButton(w, g, id + "Button", ui::Place::At({1, 0.5f}, {-100, 0}, {170, 52}), "CLAIM", kGo, 22);
@@ -552,11 +577,11 @@ void BuildLevelShopContents(World& w, GameObject& shopPage) {
   goldCount->key = Utility::GOLD;
   goldCount->prefix = "GOLD ";
 
-  auto card = [&](const std::string& name, float x, const std::string& caption, Color icon, const std::string& key,
+  auto card = [&](const std::string& name, float x, const std::string& caption, bool icon, const std::string& key,
                   void (ShopController::*buy)()) {
     Image& c = ui::Panel(w, shopPage, name, ui::Place::At({0.5f, 0.5f}, {x, -10}, {380, 340}), kCard);
     GameObject& g = c.gameObject();
-    ui::Panel(w, g, "Icon", ui::Place::At({0.5f, 1}, {0, -80}, {90, 90}), icon).raycastTarget = false;
+    Picture(w, g, "Icon", ui::Place::At({0.5f, 1}, {0, -80}, {96, 96}), ItemPicture(icon));
     ui::Label(w, g, "Caption", ui::Place::At({0.5f, 0.5f}, {0, -4}, {340, 40}), caption, 30).bold = true;
     Text& owned = ui::Label(w, g, "Owned", ui::Place::At({0.5f, 0.5f}, {0, -44}, {340, 28}), "", 18,
                             TextAnchor::MiddleCenter, kDim);
@@ -567,8 +592,8 @@ void BuildLevelShopContents(World& w, GameObject& shopPage) {
                         std::to_string(ShopController::kItemPrice) + " GOLD", kGo, 24),
          *shop, buy);
   };
-  card("Granade", -220, "GRENADE", Color{0.35f, 0.45f, 0.25f, 1}, Utility::GRANADE, &ShopController::BuyGranade);
-  card("HealthKit", 220, "HEALTH KIT", Color{0.80f, 0.20f, 0.20f, 1}, Utility::HEALTHKIT,
+  card("Granade", -220, "GRENADE", true, Utility::GRANADE, &ShopController::BuyGranade);
+  card("HealthKit", 220, "HEALTH KIT", false, Utility::HEALTHKIT,
        &ShopController::BuyHealthKit);
   shop->notEnoughResources =
       MessagePanel(w, shopPage, "NotEnoughGoldPanel", "NOT ENOUGH GOLD", "NotEnoughGoldOkButton").self();

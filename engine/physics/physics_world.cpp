@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "engine/core/log.h"
+#include "engine/physics/split_broadphase.h"
 
 namespace ash {
 
@@ -51,6 +52,55 @@ void Decompose(const Mat4& m, Quat& rotation, Vec3& absScale) {
   if (glm::dot(glm::cross(x, y), z) < 0) x = -x;
   rotation = glm::normalize(glm::quat_cast(glm::mat3(x, y, z)));
 }
+
+// A transform's local matrix, composed directly (translation, rotation and scale columns).
+Mat4 LocalMatrix(const Transform& t) {
+  const glm::mat3 r = glm::mat3_cast(t.localRotation);
+  Mat4 m(1.0f);
+  m[0] = Vec4(r[0] * t.localScale.x, 0.0f);
+  m[1] = Vec4(r[1] * t.localScale.y, 0.0f);
+  m[2] = Vec4(r[2] * t.localScale.z, 0.0f);
+  m[3] = Vec4(t.localPosition, 1.0f);
+  return m;
+}
+
+// World matrices of the transforms read during one sync pass. Colliders of one model share
+// their ancestors (a zombie's limbs hang under one pivot), so each ancestor is composed once per
+// pass instead of once per collider. Only valid while nothing moves: a pass opens it, and
+// outside a pass every read composes afresh.
+class PoseCache {
+ public:
+  void Open() {
+    open_ = true;
+    if (++generation_ == 0) {  // wrapped: forget every entry
+      for (Entry& e : entries_) e.generation = 0;
+      generation_ = 1;
+    }
+  }
+  void Close() { open_ = false; }
+
+  // The collider's own matrix is not kept (it is read once per pass); its ancestors' are.
+  Mat4 World(const Transform& t) { return t.parent() ? Ancestor(*t.parent()) * LocalMatrix(t) : LocalMatrix(t); }
+
+ private:
+  Mat4 Ancestor(const Transform& t) {
+    if (!open_) return World(t);
+    const size_t slot = (reinterpret_cast<uintptr_t>(&t) >> 4) % entries_.size();
+    if (entries_[slot].transform == &t && entries_[slot].generation == generation_) return entries_[slot].matrix;
+    const Mat4 m = World(t);
+    entries_[slot] = {&t, generation_, m};  // after World(): the recursion may have used the slot
+    return m;
+  }
+
+  struct Entry {
+    const Transform* transform = nullptr;
+    uint32_t generation = 0;
+    Mat4 matrix{1.0f};
+  };
+  std::array<Entry, 509> entries_{};
+  uint32_t generation_ = 0;
+  bool open_ = false;
+};
 
 struct PairKey {
   uint64_t a, b;  // collider ids, a < b
@@ -214,7 +264,7 @@ struct TouchTest : btCollisionWorld::ContactResultCallback {
 struct PhysicsWorld::Impl {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
+  SplitBroadphase broadphase;  // pairs only where a dynamic body takes part
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
@@ -227,6 +277,8 @@ struct PhysicsWorld::Impl {
   bool structureDirty = false;  // something registered or left since the latest sync
   uint64_t nextId = 1;
   uint64_t stamp = 0;
+
+  PoseCache poses;
 
   btSphereShape querySphere{1.0f};
   btCollisionObject queryObject;
@@ -318,7 +370,7 @@ struct PhysicsWorld::Impl {
   // Reads the collider's transform and parameters; rebuilds the shape when they changed.
   // Returns whether the pose or shape changed.
   bool ReadCollider(ColliderBody& cb, btTransform& pose) {
-    const Mat4 m = cb.collider->transform().localToWorld();
+    const Mat4 m = poses.World(cb.collider->transform());
     const ColliderShape s = cb.collider->shape();
     if (m == cb.pose && s == cb.shape && cb.btShape) return false;
     if (!Finite(m)) {  // a broken transform: keep the last good pose (or the origin) instead
@@ -684,6 +736,7 @@ void PhysicsWorld::UnregisterBody(Rigidbody& rb) {
 
 void PhysicsWorld::SyncTransforms() {
   Impl& im = *impl_;
+  im.poses.Open();
   im.ResolvePending();
   for (auto& owned : im.colliders) {
     ColliderBody& cb = *owned;
@@ -713,7 +766,27 @@ void PhysicsWorld::SyncTransforms() {
     if (b.dirty) im.RebuildBody(b, gravity_);
     else if (!b.kinematic) im.SyncDynamic(b);
   }
+  im.poses.Close();
   im.structureDirty = false;
+  syncedEpoch_ = epoch_;
+}
+
+void PhysicsWorld::SyncAfterStep() {
+  // Only dynamic bodies moved during the step: their compounds moved with them inside Bullet,
+  // so what is left to follow are the standalone colliders (triggers) that ride on them.
+  Impl& im = *impl_;
+  im.poses.Open();
+  for (auto& owned : im.colliders) {
+    ColliderBody& cb = *owned;
+    const Rigidbody* rb = cb.collider->attached_;
+    if (cb.owner || !cb.inWorld || !rb || !rb->state_ || rb->state_->kinematic) continue;
+    btTransform pose;
+    if (im.ReadCollider(cb, pose)) {
+      cb.object->setWorldTransform(pose);
+      im.dynamics.updateSingleAabb(cb.object.get());
+    }
+  }
+  im.poses.Close();
   syncedEpoch_ = epoch_;
 }
 
@@ -775,7 +848,8 @@ void PhysicsWorld::Simulate(float dt) {
   // Triggers and child colliders of moved bodies follow before contacts are tested.
   if (anyMoved) {
     ++epoch_;
-    SyncTransforms();
+    if (im.structureDirty) SyncTransforms();  // cannot happen within the step; kept for safety
+    else SyncAfterStep();
   }
 
   // Solid contacts from the step's manifolds.

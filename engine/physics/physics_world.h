@@ -103,6 +103,7 @@ class PhysicsWorld : public WorldSystem {
 
  private:
   void SyncForQuery();
+  void SyncAfterStep();  // what a step moved: the standalone colliders riding on dynamic bodies
 
   World& world_;
   std::unique_ptr<Impl> impl_;

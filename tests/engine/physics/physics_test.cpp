@@ -15,7 +15,7 @@ constexpr int kZombie = 25;
 // Counts the contact callbacks its object receives, per other collider's object name.
 class ContactProbe : public Component {
  public:
-  std::map<std::string, int> stays, enters;
+  std::map<std::string, int> stays, enters, collidedWith;
   int collisions = 0;
   int steps = 0;
   int lastCollisionLayer = -1;
@@ -24,6 +24,7 @@ class ContactProbe : public Component {
   void OnTriggerEnter(Collider& other) override { ++enters[other.gameObject().name]; }
   void OnCollisionEnter(const Collision& c) override {
     ++collisions;
+    ++collidedWith[c.gameObject->name];
     lastCollisionLayer = c.gameObject->layer;
   }
   int totalStays() const {
@@ -279,6 +280,63 @@ TEST_F(PhysicsTest, OverlapSphereByLayer) {
   for (Collider* c : found) EXPECT_NE(c->transform().root()->gameObject().name, "c");
   EXPECT_EQ(Physics::OverlapSphere(world, Vec3(0, 1, 0), 10, 1 << kGround).size(), 1u);
   EXPECT_TRUE(Physics::OverlapSphere(world, Vec3(0, 1, 0), std::nanf(""), Layers::kAll).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Pairs are only looked for from the side that moved: a body at rest must still be hit by a
+// static collider or a kinematic body that moves onto it, and by another falling body.
+TEST_F(PhysicsTest, ContactsReachARestingBodyFromWhicheverSideMoves) {
+  enum class Mover { StaticCollider, KinematicBody, FallingBody };
+  const struct {
+    const char* name;
+    Mover mover;
+  } cases[] = {{"static collider moved by its transform", Mover::StaticCollider},
+               {"kinematic body moved by its transform", Mover::KinematicBody},
+               {"dynamic body falling onto it", Mover::FallingBody}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    VirtualClock clk{0.02};
+    World w{clk};
+    GameObject& groundObj = w.CreateObject("ground");
+    groundObj.layer = kGround;
+    groundObj.transform().SetPosition(Vec3(0, -0.5f, 0));
+    groundObj.AddComponent<BoxCollider>()->size = Vec3(40, 1, 40);
+    GameObject& ball = w.CreateObject("ball");
+    ball.transform().SetPosition(Vec3(0, 0.5f, 0));
+    ball.AddComponent<SphereCollider>()->radius = 0.5f;
+    auto* rb = ball.AddComponent<Rigidbody>();
+    rb->freezeRotation = true;
+    auto* probe = ball.AddComponent<ContactProbe>();
+    w.RunFor(1.0);  // settled on the ground: it no longer moves in the broadphase
+    ASSERT_EQ(probe->collisions, 1);
+    const Vec3 rest = ball.transform().position();
+
+    GameObject& other = w.CreateObject("other");
+    other.layer = 3;
+    other.transform().SetPosition(Vec3(0, 0.5f, 6));
+    auto* box = other.AddComponent<BoxCollider>();
+    box->size = Vec3(1.2f);
+    if (c.mover == Mover::KinematicBody) other.AddComponent<Rigidbody>()->isKinematic = true;
+    if (c.mover == Mover::FallingBody) {
+      other.transform().SetPosition(Vec3(0, 4, 0));
+      other.AddComponent<Rigidbody>();
+    }
+    w.RunFor(0.2);
+    EXPECT_EQ(probe->collidedWith["other"], 0) << "nothing touched it yet";
+    if (c.mover != Mover::FallingBody)
+      for (float z = 6; z > 0.4f; z -= 0.1f) {  // slides in over the ground towards the ball
+        other.transform().SetPosition(Vec3(0, 0.5f, z));
+        w.Frame();
+      }
+    w.RunFor(1.0);
+    EXPECT_EQ(probe->collidedWith["other"], 1);
+    if (c.mover != Mover::FallingBody) {
+      EXPECT_LT(ball.transform().position().z, rest.z - 0.3f) << "pushed out of the way";
+    }
+  }
 }
 
 }  // namespace

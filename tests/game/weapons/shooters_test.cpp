@@ -190,7 +190,9 @@ TEST(WeaponTemplates, EveryKindAndLevelIsAWorkingWeaponThatImprovesWithLevel) {
       EXPECT_TRUE(s->muzzleFlash && !s->muzzleFlash->activeSelf()) << what;
       EXPECT_TRUE(s->fireSound) << what;
       EXPECT_EQ(kind == 4, dynamic_cast<CustomWeapoShooterForFlameThrowner*>(s) != nullptr) << what;
-      if (kind == 4) EXPECT_TRUE(static_cast<CustomWeapoShooterForFlameThrowner*>(s)->Flames()) << what;
+      if (kind == 4) {
+        EXPECT_TRUE(static_cast<CustomWeapoShooterForFlameThrowner*>(s)->Flames()) << what;
+      }
       if (level > 0) {
         const weapons::WeaponStats lower = weapons::StatsFor(kind, level - 1), here = weapons::StatsFor(kind, level);
         EXPECT_GE(here.damage, lower.damage) << what;

@@ -1,5 +1,6 @@
 #include "game/menu/UIManager.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
@@ -107,16 +108,18 @@ void UIManager::Start() {
   } else {
     globalPresentpageState = globalPrevpageState = PageState::HOME;
   }
-  if (firstPageOverride) {
-    globalPresentpageState = globalPrevpageState = *firstPageOverride;
-    firstPageOverride.reset();
-  }
   if (hidePagesAtStart)
     for (auto* list : allui)
       for (const Ref<GameObject>& e : *list)
         if (GameObject* o = e.get()) o->SetActive(false);
   if (pageHeading) pageHeading->text = PageName(globalPresentpageState);
-  StartPageChange(globalPresentpageState);
+  if (firstPageOverride) {
+    const PageState page = *firstPageOverride;
+    firstPageOverride.reset();
+    OpenFromCommandLine(page);
+  } else {
+    StartPageChange(globalPresentpageState);
+  }
   StartCoroutine(NewRatePanelArriving(), "NewRatePanelArriving");
   // The banner's height comes from the ads layer; until it reports one there is no banner.
   ChangeButtonPos(0.0f);
@@ -126,6 +129,22 @@ void UIManager::Update() {
   if (Gameplay::instance) return;
   if (granadeText) granadeText->text = std::to_string(PlayerPrefs::GetInt(Utility::GRANADE, 0));
   if (healthKitText) healthKitText->text = std::to_string(PlayerPrefs::GetInt(Utility::HEALTHKIT, 0));
+}
+
+// The page through the button that opens it in play, so its controller fills it as it would.
+void UIManager::OpenFromCommandLine(PageState page) {
+  switch (page) {
+    case PageState::MISSIONOBJECTIVE:
+      if (MissionController* missions = MissionController::instance.get())
+        if (missions->currentmissionObjective.missionNo == 0)
+          missions->LevelButtonClicked(1, std::max(1, PlayerPrefs::GetInt(Utility::CurrentLevelKey(1), 0)));
+      PlayButtonClickedMIssionMap();
+      break;
+    case PageState::WEAPON: WeaopnButtonClicked(); break;
+    case PageState::SHOP: ShopButtonClicked(); break;
+    case PageState::QUEST: QuestOpen(); break;
+    default: StartPageChange(page); break;
+  }
 }
 
 // --- page changes ---

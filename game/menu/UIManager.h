@@ -43,8 +43,9 @@ class UIManager : public ash::Component {
   // The rate prompt opens by itself once this many whole days have passed since the first run.
   static constexpr int kRatePromptAfterDays = 2;
 
-  // Developer option (command line): the next first run opens this page instead of HOME/MAP.
-  // Read and cleared by that first run.
+  // Developer option (command line): the next first run opens this page instead of HOME/MAP,
+  // through the button that opens it in play (the objective page shows mission 1's current
+  // level when none was chosen). Read and cleared by that first run.
   static inline std::optional<PageState> firstPageOverride;
   // "HOME" .. "QUEST" (the heading names) to a state; false for any other text.
   static bool PageFromName(const std::string& name, PageState& out);
@@ -89,6 +90,7 @@ class UIManager : public ash::Component {
   // One page change: the lists are taken now, the hand-over completes 0.5 s later. Changes are
   // not serialised; each keeps the lists it took.
   void StartPageChange(PageState openUino);
+  void OpenFromCommandLine(PageState page);
   ash::Routine PageChange(PageState openUino);
   ash::Routine FightSequence();
   void ShowShopTab(int pageNo);

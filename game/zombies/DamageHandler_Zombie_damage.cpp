@@ -1,4 +1,5 @@
 // Hits on an ordinary zombie: body-part reactions, the health bar, the hit notification.
+#include <algorithm>
 #include <glm/geometric.hpp>
 
 #include "engine/core/log.h"
@@ -53,7 +54,8 @@ void DamageHandler_Zombie::ReactToBodyPart(ash::GameObject* examined) {
   if (tag == "ZombieHead") {
     examined->SetActive(false);
     SetTrigger("DIE");
-    DamageHandler::Damage(DamageInfo(kHeadShotDamage, ash::fps::TransformOf(source), DamageType::Bullet));
+    DamageHandler::Damage(
+        DamageInfo(std::max(kHeadShotDamage, health), ash::fps::TransformOf(source), DamageType::Bullet));
     if (Gameplay* gp = Gameplay::instance.get()) gp->noOfHeadShot += 1;
   } else if (tag == "ZombieHand") {
     SetTrigger("HealthDown");

@@ -93,7 +93,7 @@ TEST(ZombieDamage, BodyPartReactions) {
     int headshots;
     float health;
   } cases[] = {
-      {"head", "Body/Head", DamageType::Bullet, false, "DIE", 1.5f, 1, 1, 87},
+      {"head shot finishes it", "Body/Head", DamageType::Bullet, false, "DIE", 1.5f, 1, 1, 0},
       {"hand", "Body/RightHand", DamageType::Bullet, false, "HealthDown", 1.5f, 1, 0, 90},
       {"leg", "Body/LeftLeg", DamageType::Bullet, false, "Crawl", 0.2f, 0.1f, 0, 90},
       {"body", "Body/Torso", DamageType::Bullet, false, "HealthDown", 2.5f, 1, 0, 90},
@@ -122,7 +122,7 @@ TEST(ZombieDamage, BodyPartReactions) {
     EXPECT_FLOAT_EQ(h->health, c.health) << c.label;
     EXPECT_FLOAT_EQ(reported, c.health) << c.label;
     EXPECT_FLOAT_EQ(h->healthbar->fillAmount, c.health / 100) << c.label;
-    const bool limbShotOff = std::string(c.label) == "head" || std::string(c.label) == "hand" ||
+    const bool limbShotOff = std::string(c.label) == "head shot finishes it" || std::string(c.label) == "hand" ||
                              std::string(c.label) == "leg";
     EXPECT_EQ(part->activeSelf(), !limbShotOff) << c.label;
   }

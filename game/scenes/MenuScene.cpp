@@ -13,7 +13,6 @@
 #include "game/menu/UIleantranslateCustom.h"
 #include "game/scenes/EconomyPages.h"
 #include "game/scenes/SocialPanels.h"
-#include "game/social/ShareFile.h"
 #include "game/scenes/Scenes.h"
 #include "game/scenes/UiBuild.h"
 #include "game/state/GameManager.h"
@@ -237,10 +236,7 @@ void BuildHomePage(World& w, GameObject& canvas, UIManager* ui) {
              &UIManager::RateUSButtonClick, 24);
   MenuButton(w, row, "MoreGamesButton", ui::Place::At({0.5f, 0.5f}, {0, 0}, {220, 56}), "MORE GAMES", kNavButton, ui,
              &UIManager::MoreGames, 24);
-  Button& share = ui::MakeButton(w, row, "ShareButton", ui::Place::At({0.5f, 0.5f}, {260, 0}, {220, 56}), "SHARE",
-                                 kNavButton, 24);
-  auto* sharer = share.gameObject().AddComponent<ShareFile>();
-  share.onClick.Add(sharer, [sharer] { sharer->Share(); });
+  BuildShareButton(w, row, ui::Place::At({0.5f, 0.5f}, {260, 0}, {220, 56}));
   Animate(row, InterfaceAnimator::Effect::Fade);
   ui->home.push_back(row.self());
   ui->dynamicPosButton.push_back(row.self());

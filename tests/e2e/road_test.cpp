@@ -1,0 +1,99 @@
+// The whole road of a new player, played by the bot on the real binary: splash, menu pages,
+// the guided tutorial, the first level won, back on the map. And the tutorial drawn in a window.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <map>
+#include <set>
+
+#include "tests/e2e/run_binary.h"
+
+extern "C" unsigned char* stbi_load(const char* filename, int* x, int* y, int* comp, int req_comp);
+extern "C" void stbi_image_free(void* retval_from_stbi_load);
+
+using namespace ash::test;
+
+namespace {
+
+std::map<std::string, std::string> StoreOf(const std::string& db) {
+  std::map<std::string, std::string> out;
+  sqlite3* h = nullptr;
+  if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return out;
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(h, "SELECT key, type, value FROM prefs", -1, &st, nullptr);
+  while (st && sqlite3_step(st) == SQLITE_ROW)
+    out[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] =
+        std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))) + ":" +
+        reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+  sqlite3_finalize(st);
+  sqlite3_close(h);
+  return out;
+}
+
+TEST(Road, FreshPlayerPassesTheTutorialAndWinsTheFirstLevel) {
+  const std::string dir = TempDir("road");
+  ASSERT_FALSE(dir.empty());
+  const std::string trace = dir + "/trace.jsonl";
+  RunResult run = RunGame({"--headless", "--autoplay", "--seed", "1", "--quit-after", "600", "--data-dir", dir,
+                           "--trace", trace});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("autoplay: tutorial done, mission 1 level 1 won"), std::string::npos) << run.output;
+
+  std::vector<std::string> scenes;
+  std::vector<int> steps;
+  for (auto& e : ReadTrace(trace)) {
+    if (e["event"] == "scene_loaded" && e["name"] != "LoadingScene") scenes.push_back(e["name"].get<std::string>());
+    if (e["event"] == "tutorial_step") steps.push_back(e["counter"].get<int>());
+  }
+  EXPECT_EQ(scenes, (std::vector<std::string>{"Splash", "UiMission", "ZombieBg1Tutorial", "ZombieBg1", "UiMission"}));
+  EXPECT_EQ(steps, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+
+  auto store = StoreOf(dir + "/prefs.db");
+  const std::pair<const char*, const char*> expected[] = {
+      {"AshgraveTUTORIALCOMPLETE", "int:1"},     {"GUN1status", "int:2"},
+      {"GUN3status", "int:2"},                   {"AshgravePRIMARYWEAPON", "string:GUN1"},
+      {"AshgraveSECONDARYWEAPON", "string:GUN3"},
+  };
+  for (auto [key, value] : expected) EXPECT_EQ(store[key], value) << key;
+}
+
+struct Png {
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgb;
+  const uint8_t* at(int x, int y) const { return &rgb[(size_t(y) * size_t(w) + size_t(x)) * 3]; }
+};
+
+Png Load(const std::string& path) {
+  Png p;
+  int comp = 0;
+  if (unsigned char* data = stbi_load(path.c_str(), &p.w, &p.h, &comp, 3)) {
+    p.rgb.assign(data, data + size_t(p.w) * size_t(p.h) * 3);
+    stbi_image_free(data);
+  }
+  return p;
+}
+
+TEST(ScreensTutorial, TheLessonIsDrawnOverTheStreet) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the xvfb-run variant of this test opens one)";
+  const std::string dir = TempDir("screens-tutorial");
+  // The bot dismisses the intro at 1 s; at 4 s the first instructions and the street show.
+  RunResult run = RunGame({"--virtual-clock", "--autoplay", "--scene", "ZombieBg1Tutorial", "--screenshot",
+                           "4:" + dir + "/tutorial.png", "--quit-after", "4.2", "--data-dir", dir});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const Png shot = Load(dir + "/tutorial.png");
+  ASSERT_EQ(shot.w, 1280);
+  ASSERT_EQ(shot.h, 720);
+  std::set<uint32_t> colours;
+  for (size_t i = 0; i + 2 < shot.rgb.size(); i += 3)
+    colours.insert(uint32_t(shot.rgb[i]) << 16 | uint32_t(shot.rgb[i + 1]) << 8 | shot.rgb[i + 2]);
+  EXPECT_GT(colours.size(), 200u) << "the lit, fogged street";
+  // The instruction panel (top centre) carries its gold text.
+  int gold = 0;
+  for (int y = 75; y < 165; ++y)
+    for (int x = 260; x < 1020; ++x)
+      if (const uint8_t* p = shot.at(x, y); p[0] > 190 && p[1] > 130 && p[1] < 215 && p[2] < 110) ++gold;
+  EXPECT_GT(gold, 200) << "instruction text pixels";
+}
+
+}  // namespace

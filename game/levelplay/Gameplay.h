@@ -41,6 +41,9 @@
 //   Button bindings: SetWeapon(1|2|3), UseHealthKit, OpenShop, ClosePopup, BackShopGameplay,
 //        PauseButtonClicked, Setsensityvity (slider), ChangeMusicState, ChangeSfxState,
 //        LoadMenu, RestartMission.
+// In the tutorial scene (a live TutorialController): the set-up stands aside (no weapons, no
+// grenades given, no waves; the scene authors the player and its guns), and kills are counted but
+// never win or pay a level; the HUD side works as usual and raises selectBomb / Usehealthboost.
 // Zombies report each death with TrySceneChange(kind, headshot) after counting it in
 // zombienoList / zombieNOlistDead (or call CountZombieDeath, which does both steps).
 // ---------------------------------------------------------------------------------------------

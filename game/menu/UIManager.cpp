@@ -96,6 +96,8 @@ void UIManager::OnEnable() {
 }
 
 void UIManager::OnDisable() {
+  // A newer menu that has already taken over keeps its hooks.
+  if (instance && instance.get() != this) return;
   MenuHooks::playButtonClickedMissionMap = nullptr;
   MenuHooks::weaponButtonClicked = nullptr;
 }

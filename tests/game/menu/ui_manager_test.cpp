@@ -277,6 +277,17 @@ TEST(MenuCounters, ShowTheStoredConsumablesEachFrame) {
   EXPECT_EQ(m.ui->healthKitText->text, "2");
 }
 
+TEST(MenuPages, AnOlderMenuGoingLeavesTheNewerMenusHooks) {
+  MenuWorld m;
+  m.Start();
+  UIManager* newer = m.sim.w().CreateObject("NextMenu").AddComponent<UIManager>();
+  m.ui->gameObject().SetActive(false);
+  EXPECT_EQ(UIManager::instance.get(), newer);
+  EXPECT_TRUE(MenuHooks::playButtonClickedMissionMap);
+  newer->gameObject().SetActive(false);
+  EXPECT_FALSE(MenuHooks::playButtonClickedMissionMap);
+}
+
 TEST(MenuPages, DeveloperOptionOpensTheNamedPage) {
   UIManager::PageState p;
   ASSERT_TRUE(UIManager::PageFromName("SETTINGS", p));

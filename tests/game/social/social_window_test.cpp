@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 TEST(SocialWindow, TheSharedScreenshotIsTheDrawnFrame) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
-  WallClock clock;
+  VirtualClock clock{1.0 / 60.0};  // 1/60 s a frame however slowly it draws: the star decision stays ahead
   auto world = std::make_unique<World>(clock);
   std::string error;
   std::unique_ptr<Frontend> frontend = CreateWindowFrontend(FrontendOptions{}, *world, &error);

@@ -1,7 +1,9 @@
 // The menu's presentation components: the shader sweep, the marquee and the drag box.
 #include <gtest/gtest.h>
 
+#include "engine/platform/input.h"
 #include "engine/render/render.h"
+#include "engine/ui/interface.h"
 #include "game/menu/ScrollingTextManager.h"
 #include "game/menu/ShaderValueInterpolator.h"
 #include "game/menu/UIleantranslateCustom.h"
@@ -152,6 +154,7 @@ struct DragBox : ::testing::Test {
     right = w.CreateObject("Right", &canvas.transform()).AddComponent<Image>();
     ash::GameObject& card = w.CreateObject("Card", &canvas.transform());
     rt = card.AddComponent<ash::RectTransform>();
+    rt->sizeDelta = {40, 96};
     drag = card.AddComponent<UIleantranslateCustom>();
     drag->leftimage = left->self<Image>();
     drag->rightImage = right->self<Image>();
@@ -187,6 +190,35 @@ TEST_F(DragBox, InsideTheBoxMovesFreelyAndWithoutACameraNothingMoves) {
   sim.w().Find("Main Camera")->SetActive(false);
   drag->TranslateUI({30, 0});
   EXPECT_FLOAT_EQ(rt->anchoredPosition.x, 30.0f);
+}
+
+TEST_F(DragBox, FollowsAPressThatBeganOnTheCardUntilItLifts) {
+  ash::InputSystem::Of(sim.w());
+  const glm::vec2 centre = ash::ScreenCenterOf(*rt);
+  ash::Input::InjectPointerDown(centre + glm::vec2(200, 0));  // beside the card: not its drag
+  sim.w().Frame();
+  ash::Input::InjectPointerMove(centre + glm::vec2(230, 0));
+  sim.w().Frame();
+  ash::Input::InjectPointerUp(centre + glm::vec2(230, 0));
+  sim.w().Frame();
+  EXPECT_FLOAT_EQ(rt->anchoredPosition.x, 0.0f);
+
+  ash::Input::InjectPointerDown(centre);
+  sim.w().Frame();
+  ash::Input::InjectPointerMove(centre + glm::vec2(30, 4));
+  sim.w().Frame();
+  EXPECT_FLOAT_EQ(rt->anchoredPosition.x, 30.0f);
+  EXPECT_FLOAT_EQ(rt->anchoredPosition.y, 4.0f);
+  ash::Input::InjectPointerMove(centre + glm::vec2(500, 4));  // off the card: still its drag
+  sim.w().Frame();
+  EXPECT_FLOAT_EQ(rt->anchoredPosition.x, UIleantranslateCustom::kLimitX);
+  ash::Input::InjectPointerUp(centre + glm::vec2(500, 4));
+  sim.w().Frame();
+  ash::Input::InjectPointerDown(centre + glm::vec2(300, 0));
+  sim.w().Frame();
+  ash::Input::InjectPointerMove(centre + glm::vec2(0, 0));
+  sim.w().Frame();
+  EXPECT_FLOAT_EQ(rt->anchoredPosition.x, UIleantranslateCustom::kLimitX) << "a new press elsewhere does not drag it";
 }
 
 }  // namespace

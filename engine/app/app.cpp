@@ -6,6 +6,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
+#include "engine/platform/application.h"
 #include "engine/platform/frontend.h"
 #include "engine/platform/input.h"
 #include "engine/ui/ui.h"
@@ -51,6 +52,7 @@ nlohmann::json TraceValue(PrefsStore::Type type, const std::string& value) {
 
 int RunApp(const AppOptions& options, const GameSetup& setup) {
   const std::string dataDir = ResolveDataDir(options.dataDir);
+  Application::SetPersistentDataPath(dataDir);
   std::string error;
   std::unique_ptr<PrefsStore> prefs = PrefsStore::Open(dataDir, &error);
   if (!prefs) {

@@ -8,6 +8,7 @@
 
 #include "engine/core/world.h"
 #include "engine/ui/ui.h"
+#include "game/state/Utility.h"
 
 class MenuSettings : public ash::Component {
  public:
@@ -19,7 +20,7 @@ class MenuSettings : public ash::Component {
 
   // The stored graphics quality (int, a quality table index); absent: the game chooses by the
   // device's memory at start (MissionController), and the menu leaves that choice alone.
-  static inline const std::string kQualityKey = "AshgraveQUALITY";
+  static inline const std::string& kQualityKey = Utility::QUALITY;
   // The two levels the game itself chooses between (low-memory and full).
   static constexpr int kLowQuality = 0;
   static constexpr int kHighQuality = 5;

@@ -65,6 +65,7 @@ class Utility {
   static inline const std::string NoofHeadshotIn1LevelHighest = "HeadShotNoin1level";  // int, default 0
   static inline const std::string NoOfBossZombie = "No of BossZombie";              // int, default 0
   static inline const std::string TUTORIALCOMPLETE = GAME_NAME + "TUTORIALCOMPLETE";  // int, default 0
+  static inline const std::string QUALITY = GAME_NAME + "QUALITY";  // int, absent = chosen by device memory
   static inline const std::string NETWORKPLAYERNAME = GAME_NAME + "NetworkPlayerName";  // reserved
 
   // Weapon-stat maxima; nothing reads them.

@@ -280,6 +280,22 @@ struct PhysicsWorld::Impl {
 
   PoseCache poses;
 
+  // A sync pass touches every collider's record, component and object: scattered memory that the
+  // hardware cannot guess. Asking for them a few colliders ahead keeps large crowds from waiting
+  // on each load in turn.
+  void PrefetchAhead(size_t i) const {
+    constexpr size_t kRecord = 12, kComponent = 8, kObject = 4;
+    const size_t n = colliders.size();
+    if (i + kRecord < n) __builtin_prefetch(colliders[i + kRecord].get());
+    if (i + kComponent < n) __builtin_prefetch(colliders[i + kComponent]->collider);
+    if (i + kObject < n) {
+      const GameObject& o = colliders[i + kObject]->collider->gameObject();
+      __builtin_prefetch(&o);
+      __builtin_prefetch(&o.transform().localPosition);
+      if (const Transform* parent = o.transform().parent()) __builtin_prefetch(&parent->localPosition);
+    }
+  }
+
   btSphereShape querySphere{1.0f};
   btCollisionObject queryObject;
   std::vector<ColliderBody*> touching;
@@ -738,8 +754,10 @@ void PhysicsWorld::SyncTransforms() {
   Impl& im = *impl_;
   im.poses.Open();
   im.ResolvePending();
-  for (auto& owned : im.colliders) {
-    ColliderBody& cb = *owned;
+  const size_t count = im.colliders.size();
+  for (size_t i = 0; i < count; ++i) {
+    im.PrefetchAhead(i);
+    ColliderBody& cb = *im.colliders[i];
     Collider& c = *cb.collider;
     if (c.isTrigger != cb.trigger) im.Resolve(cb);
     const int layer = c.gameObject().layer;

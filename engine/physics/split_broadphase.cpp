@@ -6,9 +6,13 @@ namespace ash {
 
 namespace {
 
-// Leaf volumes grow by this much when they must move, so small motions (an idle limb) change
-// nothing in the tree and look for no pairs. Metres; the value Bullet's own tree broadphase uses.
-constexpr btScalar kLeafMargin = btScalar(0.05);
+// Leaf volumes grow by this much when they must move, so small motions change nothing in the
+// tree and look for no pairs. Metres. Dynamic bodies use the value of Bullet's own tree
+// broadphase; the passive tree is mostly animated limbs (a few centimetres a frame), which with
+// a wider margin are re-inserted every few frames instead of every frame. Only candidate sets
+// grow: rays and contacts are still tested against the exact shapes.
+constexpr btScalar kActiveMargin = btScalar(0.05);
+constexpr btScalar kPassiveMargin = btScalar(0.15);
 
 }  // namespace
 
@@ -54,7 +58,7 @@ void SplitBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin
   p->m_aabbMin = aabbMin;
   p->m_aabbMax = aabbMax;
   btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
-  if (trees_[p->tree].update(p->leaf, volume, kLeafMargin)) FindPairs(*p);
+  if (trees_[p->tree].update(p->leaf, volume, p->tree == kActive ? kActiveMargin : kPassiveMargin)) FindPairs(*p);
 }
 
 void SplitBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {

@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
   for (const auto& s : shots) {
     double t;
     std::string path;
-    if (!ash::ParseScreenshotSpec(s, t, path)) {
+    if (!ash::ParseScreenshotArg(s, t, path)) {
       std::fprintf(stderr, "ashgrave: --screenshot wants SECONDS:PATH, got '%s'\n", s.c_str());
       return 2;
     }

@@ -25,17 +25,17 @@ std::string ResolveDataDir(const std::string& fromOptions) {
   return "ashgrave-data";
 }
 
-bool ParseScreenshotSpec(const std::string& spec, double& seconds, std::string& path) {
-  const size_t colon = spec.find(':');
-  if (colon == std::string::npos || colon == 0 || colon + 1 >= spec.size()) return false;
+bool ParseScreenshotArg(const std::string& arg, double& seconds, std::string& path) {
+  const size_t colon = arg.find(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 >= arg.size()) return false;
   try {
     size_t used = 0;
-    seconds = std::stod(spec.substr(0, colon), &used);
+    seconds = std::stod(arg.substr(0, colon), &used);
     if (used != colon || !(seconds >= 0)) return false;
   } catch (...) {
     return false;
   }
-  path = spec.substr(colon + 1);
+  path = arg.substr(colon + 1);
   return true;
 }
 

@@ -46,6 +46,6 @@ using GameSetup = std::function<bool(AppContext&, std::string& firstScene, std::
 int RunApp(const AppOptions& options, const GameSetup& setup);
 
 // Parses "SECONDS:PATH" (SECONDS >= 0). False on bad input.
-bool ParseScreenshotSpec(const std::string& spec, double& seconds, std::string& path);
+bool ParseScreenshotArg(const std::string& arg, double& seconds, std::string& path);
 
 }  // namespace ash

@@ -29,12 +29,6 @@ namespace {
 const Color kPanel{0.07f, 0.07f, 0.09f, 0.92f};
 const Color kCard{0.12f, 0.12f, 0.15f, 1};
 const Color kTrack{0.05f, 0.05f, 0.06f, 1};
-const Color kAccent{0.95f, 0.72f, 0.20f, 1};
-const Color kGold{0.95f, 0.72f, 0.20f, 1};
-const Color kCash{0.35f, 0.80f, 0.40f, 1};
-const Color kGo{0.12f, 0.40f, 0.15f, 1};
-const Color kBack{0.30f, 0.12f, 0.10f, 1};
-const Color kNav{0.16f, 0.17f, 0.22f, 1};
 const Color kDim{0.70f, 0.70f, 0.72f, 1};
 
 // One tint per weapon (its pictures and list button accents), index = WeaponType.
@@ -119,7 +113,7 @@ TexturePtr StarPicture(bool golden) {
   tex->name = golden ? "star_gold" : "star_white";
   tex->Resize(32, 32);
   Canvas2D c{tex};
-  const Color col = golden ? kGold : Color{0.85f, 0.85f, 0.88f, 0.55f};
+  const Color col = golden ? ui::kGold : Color{0.85f, 0.85f, 0.88f, 0.55f};
   const float kPi = 3.14159265f;
   float px[10], py[10];
   for (int i = 0; i < 10; ++i) {
@@ -222,10 +216,10 @@ GameObject& MessagePanel(World& w, GameObject& parent, const std::string& name, 
                          const std::string& okName) {
   Image& dim = ui::Panel(w, parent, name, ui::Place::Fill(), Color{0, 0, 0, 0.7f});
   Image& box = ui::Panel(w, dim.gameObject(), "Box", ui::Place::At({0.5f, 0.5f}, {0, 0}, {520, 240}), kCard);
-  ui::Panel(w, box.gameObject(), "Rule", ui::Place{{0, 1}, {1, 1}, {0, 0}, {0, 4}, {0.5f, 1}}, kBack);
+  ui::Panel(w, box.gameObject(), "Rule", ui::Place{{0, 1}, {1, 1}, {0, 0}, {0, 4}, {0.5f, 1}}, ui::kBack);
   ui::Label(w, box.gameObject(), "Message", ui::Place::At({0.5f, 1}, {0, -80}, {480, 90}), message, 28);
   GameObject& panel = dim.gameObject();
-  Button& ok = ui::MakeButton(w, box.gameObject(), okName, ui::Place::At({0.5f, 0}, {0, 50}, {180, 56}), "OK", kNav);
+  Button& ok = ui::MakeButton(w, box.gameObject(), okName, ui::Place::At({0.5f, 0}, {0, 50}, {180, 56}), "OK", ui::kNav);
   Ref<GameObject> ref = panel.self();
   ok.onClick.Add(&ok, [ref] {
     if (GameObject* g = ref.get()) g->SetActive(false);
@@ -257,7 +251,7 @@ PageObjects BuildEquipmentPage(World& w, GameObject& canvas) {
   GameObject& p = page.gameObject();
   p.AddComponent<startequipment>();
   ui::Label(w, p, "Title", ui::Place::At({0.5f, 1}, {0, -40}, {600, 56}), "LOADOUT", 40, TextAnchor::MiddleCenter,
-            kAccent).bold = true;
+            ui::kAccent).bold = true;
 
   auto card = [&](const std::string& slot, float x, Ref<Image>& picture, Ref<Text>& name,
                   std::vector<Ref<Image>>& stars) {
@@ -288,13 +282,13 @@ PageObjects BuildEquipmentPage(World& w, GameObject& canvas) {
   eq->granadeno = consumable("GranadeCount", -170, "GRENADES", true);
   eq->healthkitno = consumable("HealthKitCount", 170, "HEALTH KITS", false);
 
-  MenuAction(w, p, "EquipmentBackButton", ui::Place::At({0, 0}, {110, 50}, {170, 58}), "BACK", kBack,
+  MenuAction(w, p, "EquipmentBackButton", ui::Place::At({0, 0}, {110, 50}, {170, 58}), "BACK", ui::kBack,
              [](UIManager& ui) { ui.OpenSpecificUiAfterClosingOne(int(UIManager::PageState::MISSIONOBJECTIVE)); });
-  MenuAction(w, p, "WeaponsButton", ui::Place::At({0.5f, 0}, {-150, 50}, {240, 62}), "WEAPONS", kNav,
+  MenuAction(w, p, "WeaponsButton", ui::Place::At({0.5f, 0}, {-150, 50}, {240, 62}), "WEAPONS", ui::kNav,
              [](UIManager& ui) { ui.WeaopnButtonClicked(); });
-  MenuAction(w, p, "BuyItemsButton", ui::Place::At({0.5f, 0}, {120, 50}, {240, 62}), "BUY ITEMS", kNav,
+  MenuAction(w, p, "BuyItemsButton", ui::Place::At({0.5f, 0}, {120, 50}, {240, 62}), "BUY ITEMS", ui::kNav,
              [](UIManager& ui) { ui.ItemsButtonClicked(); });
-  MenuAction(w, p, "FightButton", ui::Place::At({1, 0}, {-140, 50}, {240, 70}), "FIGHT", kGo,
+  MenuAction(w, p, "FightButton", ui::Place::At({1, 0}, {-140, 50}, {240, 70}), "FIGHT", ui::kGo,
              [](UIManager& ui) { ui.FightButtonClicked(); }, 34);
   return {p.self()};
 }
@@ -315,8 +309,8 @@ PageObjects BuildWeaponPage(World& w, GameObject& canvas) {
     const int n = i + 1;
     Button& b = ui::MakeButton(w, p, "Weapon" + std::to_string(n) + "Button",
                                ui::Place::At({0, 1}, {135, -72 - float(i) * 116}, {240, 106}), "", Color::white());
-    b.normalColor = kNav;
-    b.pressedColor = Shade(kNav, 1.4f);
+    b.normalColor = ui::kNav;
+    b.pressedColor = Shade(ui::kNav, 1.4f);
     b.disabledColor = Color{0.55f, 0.40f, 0.12f, 1};  // the selected weapon
     GameObject& g = b.gameObject();
     ui::Panel(w, g, "Accent", ui::Place{{0, 0}, {0, 1}, {0, 0}, {6, 0}, {0, 0.5f}}, kWeaponTint[i]).raycastTarget = false;
@@ -336,7 +330,7 @@ PageObjects BuildWeaponPage(World& w, GameObject& canvas) {
 
   // The selected weapon: its name, a short reveal, then its picture.
   ws->nameWeaponNAmeText = ui::Label(w, p, "WeaponName", ui::Place::At({0.5f, 1}, {-40, -44}, {520, 56}), "", 40,
-                                     TextAnchor::MiddleCenter, kAccent).self<Text>();
+                                     TextAnchor::MiddleCenter, ui::kAccent).self<Text>();
   ws->nameWeaponNAmeText->bold = true;
   Image& stage = ui::Panel(w, p, "Stage", ui::Place::At({0.5f, 1}, {-40, -210}, {560, 250}), kTrack);
   for (int i = 0; i < MC::kWeaponTypeCount; ++i) {
@@ -380,7 +374,7 @@ PageObjects BuildWeaponPage(World& w, GameObject& canvas) {
       return img.self<Image>();
     };
     *bars[size_t(r)].second = filled(std::string(barKeys[r]) + "Next", Color{0.35f, 0.85f, 0.45f, 0.8f});
-    *bars[size_t(r)].first = filled(std::string(barKeys[r]) + "Current", kAccent);
+    *bars[size_t(r)].first = filled(std::string(barKeys[r]) + "Current", ui::kAccent);
   }
   ui::Label(w, p, "BarLegend", ui::Place::At({0.5f, 0}, {100, 22}, {400, 22}), "GREEN: NEXT UPGRADE", 14,
             TextAnchor::MiddleRight, Color{0.35f, 0.85f, 0.45f, 1});
@@ -390,20 +384,20 @@ PageObjects BuildWeaponPage(World& w, GameObject& canvas) {
   GameObject& s = side.gameObject();
   ui::Label(w, s, "PriceCaption", ui::Place::At({0.5f, 1}, {0, -34}, {260, 30}), "PRICE", 20, TextAnchor::MiddleCenter,
             kDim);
-  ws->goldtext = CoinValue(w, s, "GoldPrice", ui::Place::At({0.5f, 1}, {0, -80}, {260, 44}), kGold, "GOLD").self<Text>();
-  ws->cash_text = CoinValue(w, s, "CashPrice", ui::Place::At({0.5f, 1}, {0, -130}, {260, 44}), kCash, "CASH").self<Text>();
+  ws->goldtext = CoinValue(w, s, "GoldPrice", ui::Place::At({0.5f, 1}, {0, -80}, {260, 44}), ui::kGold, "GOLD").self<Text>();
+  ws->cash_text = CoinValue(w, s, "CashPrice", ui::Place::At({0.5f, 1}, {0, -130}, {260, 44}), ui::kCash, "CASH").self<Text>();
   ui::Label(w, s, "PriceNote", ui::Place::At({0.5f, 1}, {0, -168}, {260, 24}), "gold is charged first", 13,
             TextAnchor::MiddleCenter, kDim);
   // The buy / equip button shows the weapon's status as its caption.
-  Button& equip = ui::MakeButton(w, s, "EquipButton", ui::Place::At({0.5f, 0.5f}, {0, -10}, {240, 70}), "BUY", kGo, 30);
+  Button& equip = ui::MakeButton(w, s, "EquipButton", ui::Place::At({0.5f, 0.5f}, {0, -10}, {240, 70}), "BUY", ui::kGo, 30);
   ws->weaponstatus = equip.gameObject().transform().GetChild(0)->gameObject().GetComponent<Text>()->self<Text>();
   Bind(equip, *ws, &WeaponSelectionController::weaponEquipping);
   Button& upgrade =
-      ui::MakeButton(w, s, "UpgradeButton", ui::Place::At({0.5f, 0.5f}, {0, -100}, {240, 64}), "UPGRADE", kNav, 28);
+      ui::MakeButton(w, s, "UpgradeButton", ui::Place::At({0.5f, 0.5f}, {0, -100}, {240, 64}), "UPGRADE", ui::kNav, 28);
   Bind(upgrade, *ws, &WeaponSelectionController::UpdateGunUI);
   upgrade.gameObject().SetActive(false);
   ws->updateButton = upgrade.gameObject().self();
-  MenuAction(w, s, "WeaponBackButton", ui::Place::At({0.5f, 0}, {0, 50}, {240, 58}), "BACK", kBack,
+  MenuAction(w, s, "WeaponBackButton", ui::Place::At({0.5f, 0}, {0, 50}, {240, 58}), "BACK", ui::kBack,
              [](UIManager& ui) { ui.BackWeapon(); });
 
   // Which loadout slot a newly equipped weapon takes.
@@ -411,7 +405,7 @@ PageObjects BuildWeaponPage(World& w, GameObject& canvas) {
   GameObject& rp = dim.gameObject();
   Image& box = ui::Panel(w, rp, "Box", ui::Place::At({0.5f, 0.5f}, {0, 0}, {820, 420}), kCard);
   ui::Label(w, box.gameObject(), "Title", ui::Place::At({0.5f, 1}, {0, -40}, {760, 44}), "REPLACE WHICH WEAPON?", 30,
-            TextAnchor::MiddleCenter, kAccent);
+            TextAnchor::MiddleCenter, ui::kAccent);
   auto slot = [&](const std::string& name, float x, const std::string& caption) -> Ref<Image> {
     Image& frame = ui::Panel(w, box.gameObject(), name + "Frame", ui::Place::At({0.5f, 0.5f}, {x, 20}, {340, 170}), kTrack);
     ui::Label(w, frame.gameObject(), "Caption", ui::Place::At({0.5f, 1}, {0, -16}, {320, 26}), caption, 18,
@@ -422,13 +416,13 @@ PageObjects BuildWeaponPage(World& w, GameObject& canvas) {
   ws->primaryweaponImage = slot("Primary", -190, "PRIMARY");
   ws->seconddaryWeaponImage = slot("Secondary", 190, "SECONDARY");
   Bind(ui::MakeButton(w, box.gameObject(), "ReplacePrimaryButton", ui::Place::At({0.5f, 0}, {-190, 70}, {300, 60}),
-                      "REPLACE PRIMARY", kGo, 22),
+                      "REPLACE PRIMARY", ui::kGo, 22),
        *ws, &WeaponSelectionController::ReplacePrimaryWeapon);
   Bind(ui::MakeButton(w, box.gameObject(), "ReplaceSecondaryButton", ui::Place::At({0.5f, 0}, {190, 70}, {300, 60}),
-                      "REPLACE SECONDARY", kGo, 22),
+                      "REPLACE SECONDARY", ui::kGo, 22),
        *ws, &WeaponSelectionController::ReplaceSecondaryWeapon);
   Button& cancel = ui::MakeButton(w, box.gameObject(), "ReplaceCancelButton", ui::Place::At({1, 1}, {-40, -36}, {50, 50}),
-                                  "X", kBack, 26);
+                                  "X", ui::kBack, 26);
   Ref<GameObject> rpRef = rp.self();
   cancel.onClick.Add(&cancel, [rpRef] {
     if (GameObject* g = rpRef.get()) g->SetActive(false);
@@ -438,7 +432,7 @@ PageObjects BuildWeaponPage(World& w, GameObject& canvas) {
 
   GameObject& poor = MessagePanel(w, p, "NotEnoughCoinPanel", "NOT ENOUGH GOLD OR CASH", "NotEnoughCoinOkButton");
   Ref<GameObject> poorRef = poor.self();
-  Button& toShop = MenuAction(w, poor.transform().Find("Box")->gameObject(), "NotEnoughCoinShopButton", ui::Place::At({1, 0}, {-90, 50}, {140, 56}), "SHOP", kGo,
+  Button& toShop = MenuAction(w, poor.transform().Find("Box")->gameObject(), "NotEnoughCoinShopButton", ui::Place::At({1, 0}, {-90, 50}, {140, 56}), "SHOP", ui::kGo,
                               [](UIManager& ui) { ui.ShopButtonClicked(); });
   toShop.onClick.Add(&poor, [poorRef] {
     if (GameObject* g = poorRef.get()) g->SetActive(false);
@@ -465,8 +459,8 @@ PageObjects BuildShopPage(World& w, GameObject& canvas) {
                       {"ItemsTabButton", "ITEMS", [](UIManager& ui) { ui.ItemButtonClicked(); }}};
   for (int t = 0; t < 3; ++t) {
     Button& b = MenuAction(w, p, tabs[t].button, ui::Place::At({0.5f, 1}, {float(t - 1) * 250, -50}, {230, 60}),
-                           tabs[t].caption, kNav, tabs[t].action, 26);
-    Image& hl = ui::Panel(w, b.gameObject(), "Selected", ui::Place{{0, 0}, {1, 0}, {0, 0}, {0, 6}, {0.5f, 0}}, kAccent);
+                           tabs[t].caption, ui::kNav, tabs[t].action, 26);
+    Image& hl = ui::Panel(w, b.gameObject(), "Selected", ui::Place{{0, 0}, {1, 0}, {0, 0}, {0, 6}, {0.5f, 0}}, ui::kAccent);
     hl.raycastTarget = false;
     hl.gameObject().SetActive(t == 0);
     shop->selectedImageList.push_back(hl.gameObject().self());
@@ -495,11 +489,11 @@ PageObjects BuildShopPage(World& w, GameObject& canvas) {
     (type == ShopItem::CoinType::CASH ? item->cashAmount : item->goldAmount) = amount;
     item->coinText = label.self<Text>();
     label.text = item->Label();
-    Bind(ui::MakeButton(w, g, name + "Button", ui::Place::At({0.5f, 0}, {0, 50}, {280, 62}), "WATCH VIDEO", kGo, 24),
+    Bind(ui::MakeButton(w, g, name + "Button", ui::Place::At({0.5f, 0}, {0, 50}, {280, 62}), "WATCH VIDEO", ui::kGo, 24),
          *item, &ShopItem::Buy);
   };
-  offer(tabPage("GoldOffers", true), "GoldVideoOffer", ShopItem::CoinType::GOLD, 500, kGold);
-  offer(tabPage("CashOffers", false), "CashVideoOffer", ShopItem::CoinType::CASH, 300, kCash);
+  offer(tabPage("GoldOffers", true), "GoldVideoOffer", ShopItem::CoinType::GOLD, 500, ui::kGold);
+  offer(tabPage("CashOffers", false), "CashVideoOffer", ShopItem::CoinType::CASH, 300, ui::kCash);
 
   // Consumables for gold.
   GameObject& items = tabPage("Items", false);
@@ -515,14 +509,14 @@ PageObjects BuildShopPage(World& w, GameObject& canvas) {
     count->key = key;
     count->prefix = "OWNED: ";
     Bind(ui::MakeButton(w, g, "Buy" + name + "Button", ui::Place::At({0.5f, 0}, {0, 50}, {280, 62}),
-                        std::to_string(ShopController::kItemPrice) + " GOLD", kGo, 24),
+                        std::to_string(ShopController::kItemPrice) + " GOLD", ui::kGo, 24),
          *shop, buy);
   };
   consumable("Granade", -230, "GRENADE", true, Utility::GRANADE, &ShopController::BuyGranade);
   consumable("HealthKit", 230, "HEALTH KIT", false, Utility::HEALTHKIT,
              &ShopController::BuyHealthKit);
 
-  MenuAction(w, p, "ShopBackButton", ui::Place::At({0, 1}, {100, -50}, {150, 56}), "BACK", kBack,
+  MenuAction(w, p, "ShopBackButton", ui::Place::At({0, 1}, {100, -50}, {150, 56}), "BACK", ui::kBack,
              [](UIManager& ui) { ui.ShopBackButton(); });
   shop->notEnoughResources = MessagePanel(w, p, "NotEnoughGoldPanel", "NOT ENOUGH GOLD", "NotEnoughGoldOkButton").self();
   return {p.self()};
@@ -540,13 +534,13 @@ PageObjects BuildQuestPage(World& w, GameObject& canvas) {
   Image& page = ui::Panel(w, canvas, "QuestPage", ui::Place::At({0.5f, 0.5f}, {0, -32}, {1040, 610}), kPanel);
   GameObject& p = page.gameObject();
   ui::Label(w, p, "Title", ui::Place::At({0.5f, 1}, {0, -36}, {600, 50}), "QUESTS", 38, TextAnchor::MiddleCenter,
-            kAccent).bold = true;
+            ui::kAccent).bold = true;
   for (int i = 0; i < QuestController::kQuestCount; ++i) {
     const int n = i + 1;
     const std::string id = "Quest" + std::to_string(n);
     Image& row = ui::Panel(w, p, id, ui::Place::At({0.5f, 1}, {0, -108 - float(i) * 80}, {980, 70}), kCard);
     GameObject& g = row.gameObject();
-    ui::Panel(w, g, "Mark", ui::Place::At({0, 0.5f}, {36, 0}, {40, 40}), kAccent).raycastTarget = false;
+    ui::Panel(w, g, "Mark", ui::Place::At({0, 0.5f}, {36, 0}, {40, 40}), ui::kAccent).raycastTarget = false;
     ui::Label(w, g, "Number", ui::Place::At({0, 0.5f}, {36, 0}, {40, 40}), std::to_string(n), 24,
               TextAnchor::MiddleCenter, Color::black());
     ui::Label(w, g, id + "Title", ui::Place::At({0, 0.5f}, {250, 13}, {360, 30}), titles[i], 22, TextAnchor::MiddleLeft)
@@ -554,16 +548,16 @@ PageObjects BuildQuestPage(World& w, GameObject& canvas) {
     ui::Label(w, g, id + "Description", ui::Place::At({0, 0.5f}, {250, -14}, {360, 26}), goals[i], 17,
               TextAnchor::MiddleLeft, kDim);
     ui::Label(w, g, id + "RewardGold", ui::Place::At({0.5f, 0.5f}, {30, 0}, {150, 34}),
-              std::to_string(quests->goldList[size_t(i)]) + " GOLD", 20, TextAnchor::MiddleRight, kGold);
+              std::to_string(quests->goldList[size_t(i)]) + " GOLD", 20, TextAnchor::MiddleRight, ui::kGold);
     ui::Label(w, g, id + "RewardCash", ui::Place::At({0.5f, 0.5f}, {170, 0}, {120, 34}),
-              std::to_string(quests->cashList[size_t(i)]) + " CASH", 20, TextAnchor::MiddleRight, kCash);
+              std::to_string(quests->cashList[size_t(i)]) + " CASH", 20, TextAnchor::MiddleRight, ui::kCash);
     // The claim button's caption is its first child (the controller writes "CLAIMED" there).
-    Button& claim = ui::MakeButton(w, g, id + "Button", ui::Place::At({1, 0.5f}, {-100, 0}, {170, 52}), "CLAIM", kGo, 22);
+    Button& claim = ui::MakeButton(w, g, id + "Button", ui::Place::At({1, 0.5f}, {-100, 0}, {170, 52}), "CLAIM", ui::kGo, 22);
     claim.interactable = false;
     Bind(claim, *quests, &QuestController::UpdateQuesTData, n);
     quests->claimButtons.push_back(claim.gameObject().self());
   }
-  MenuAction(w, p, "QuestBackButton", ui::Place::At({0, 1}, {100, -36}, {150, 52}), "BACK", kBack,
+  MenuAction(w, p, "QuestBackButton", ui::Place::At({0, 1}, {100, -36}, {150, 52}), "BACK", ui::kBack,
              [](UIManager& ui) { ui.OpenSpecificUiAfterClosingOne(int(ui.globalPrevpageState)); });
   return {p.self()};
 }
@@ -572,7 +566,7 @@ PageObjects BuildQuestPage(World& w, GameObject& canvas) {
 void BuildLevelShopContents(World& w, GameObject& shopPage) {
   auto* shop = shopPage.AddComponent<ShopController>();
   Text& gold = ui::Label(w, shopPage, "ShopGold", ui::Place::At({1, 1}, {-170, -60}, {280, 44}), "", 28,
-                         TextAnchor::MiddleRight, kGold);
+                         TextAnchor::MiddleRight, ui::kGold);
   auto* goldCount = gold.gameObject().AddComponent<StoredCountText>();
   goldCount->key = Utility::GOLD;
   goldCount->prefix = "GOLD ";
@@ -589,7 +583,7 @@ void BuildLevelShopContents(World& w, GameObject& shopPage) {
     count->key = key;
     count->prefix = "OWNED: ";
     Bind(ui::MakeButton(w, g, "Buy" + name + "Button", ui::Place::At({0.5f, 0}, {0, 52}, {280, 62}),
-                        std::to_string(ShopController::kItemPrice) + " GOLD", kGo, 24),
+                        std::to_string(ShopController::kItemPrice) + " GOLD", ui::kGo, 24),
          *shop, buy);
   };
   card("Granade", -220, "GRENADE", true, Utility::GRANADE, &ShopController::BuyGranade);

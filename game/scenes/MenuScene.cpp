@@ -29,13 +29,7 @@ namespace {
 
 const Color kPanel{0.07f, 0.07f, 0.09f, 0.88f};
 const Color kMissionButton{0.45f, 0.10f, 0.08f, 1};
-const Color kAccent{0.95f, 0.72f, 0.20f, 1};
-const Color kGo{0.12f, 0.40f, 0.15f, 1};
-const Color kBack{0.30f, 0.12f, 0.10f, 1};
 const Color kBar{0.04f, 0.04f, 0.05f, 0.82f};
-const Color kNavButton{0.16f, 0.17f, 0.22f, 1};
-const Color kGold{0.95f, 0.72f, 0.20f, 1};
-const Color kCash{0.35f, 0.80f, 0.40f, 1};
 
 const char* kZombieNames[] = {"WALKER", "LADY", "SKELETON", "BRUTE BOSS", "BUTCHER BOSS",
                               "WIDOW", "DOCTOR", "HOUND", "TITAN BOSS", "KING BOSS"};
@@ -47,7 +41,7 @@ const Color kZombieColors[] = {
 GameObject& BuildMissionMap(World& w, GameObject& canvas) {
   Image& map = ui::Panel(w, canvas, "MissionMap", ui::Place::Fill(), Color{0, 0, 0, 0});
   ui::Label(w, map.gameObject(), "Title", ui::Place::At({0.5f, 1}, {0, -120}, {800, 70}), "MISSION MAP", 48,
-            TextAnchor::MiddleCenter, kAccent);
+            TextAnchor::MiddleCenter, ui::kAccent);
   for (int m = 1; m <= 5; ++m) {
     const float x = -480.0f + float(m - 1) * 240.0f;
     Button& b = ui::MakeButton(w, map.gameObject(), std::to_string(m), ui::Place::At({0.5f, 0.5f}, {x, 40}, {200, 200}),
@@ -55,7 +49,7 @@ GameObject& BuildMissionMap(World& w, GameObject& canvas) {
     ui::Label(w, b.gameObject(), "Name", ui::Place::At({0.5f, 1}, {0, -40}, {190, 50}), "MISSION " + std::to_string(m),
               26);
     Text& count = ui::Label(w, b.gameObject(), "LevelText", ui::Place::At({0.5f, 0}, {0, 40}, {190, 50}), "", 30,
-                            TextAnchor::MiddleCenter, kAccent);
+                            TextAnchor::MiddleCenter, ui::kAccent);
     auto* level = b.gameObject().AddComponent<Level>();
     level->MissionNo = m;
     level->levelText = count.self<Text>();
@@ -96,20 +90,20 @@ GameObject& BuildObjectivePage(World& w, GameObject& canvas, UIManager* menu) {
                            ui::Place::At({1, 0}, {-250, 230}, {300, 140}), Color{0.25f, 0.25f, 0.28f, 1});
     ctl->recomendedweapon.push_back(pic.gameObject().self());
   }
-  ctl->gunNAmeText = ui::Label(w, p, "GunName", ui::Place::At({1, 0}, {-250, 135}, {300, 40}), "", 28, TextAnchor::MiddleCenter, kAccent).self<Text>();
+  ctl->gunNAmeText = ui::Label(w, p, "GunName", ui::Place::At({1, 0}, {-250, 135}, {300, 40}), "", 28, TextAnchor::MiddleCenter, ui::kAccent).self<Text>();
   ctl->statWeapon = ui::Label(w, p, "WeaponStatus", ui::Place::At({1, 0}, {-250, 95}, {300, 36}), "", 24).self<Text>();
   Button& weaponButton = ui::MakeButton(w, p, "WeaponButton", ui::Place::At({1, 0}, {-250, 45}, {220, 50}), "WEAPON",
                                         Color{0.20f, 0.20f, 0.45f, 1}, 24);
   weaponButton.onClick.Add(ctl, [ctl] { ctl->Buy(); });
   ui::Label(w, p, "GoldCaption", ui::Place::At({0.5f, 0}, {-60, 140}, {120, 36}), "GOLD", 24, TextAnchor::MiddleRight);
-  ctl->goldText = ui::Label(w, p, "Gold", ui::Place::At({0.5f, 0}, {60, 140}, {120, 36}), "", 28, TextAnchor::MiddleLeft, kAccent).self<Text>();
+  ctl->goldText = ui::Label(w, p, "Gold", ui::Place::At({0.5f, 0}, {60, 140}, {120, 36}), "", 28, TextAnchor::MiddleLeft, ui::kAccent).self<Text>();
   ui::Label(w, p, "CashCaption", ui::Place::At({0.5f, 0}, {-60, 95}, {120, 36}), "CASH", 24, TextAnchor::MiddleRight);
-  ctl->cashText = ui::Label(w, p, "Cash", ui::Place::At({0.5f, 0}, {60, 95}, {120, 36}), "", 28, TextAnchor::MiddleLeft, kAccent).self<Text>();
+  ctl->cashText = ui::Label(w, p, "Cash", ui::Place::At({0.5f, 0}, {60, 95}, {120, 36}), "", 28, TextAnchor::MiddleLeft, ui::kAccent).self<Text>();
   Button& accept = ui::MakeButton(w, p, "AcceptButton", ui::Place::At({0.5f, 0}, {0, 45}, {260, 62}), "ACCEPT",
-                                  kGo, 30);
+                                  ui::kGo, 30);
   accept.onClick.Add(menu, [menu] { menu->AcceptButtonClicked(); });
   Button& back = ui::MakeButton(w, p, "ObjectiveBackButton", ui::Place::At({1, 1}, {-90, -40}, {150, 52}), "BACK",
-                                kBack, 24);
+                                ui::kBack, 24);
   back.onClick.Add(menu, [menu] { menu->LocalPLyerbuttonclicked(); });
   // Built active so its controller is enabled once with the scene; the menu hides it at start.
   return p;
@@ -138,12 +132,12 @@ Button& MenuButton(World& w, GameObject& parent, const std::string& name, const 
 void BuildTopBar(World& w, GameObject& canvas, UIManager* ui) {
   Image& bar = ui::Panel(w, canvas, "TopBar", ui::Place{{0, 1}, {1, 1}, {0, 0}, {0, 64}, {0.5f, 1}}, kBar);
   GameObject& b = bar.gameObject();
-  ui::Panel(w, b, "Rule", ui::Place{{0, 0}, {1, 0}, {0, 0}, {0, 3}, {0.5f, 0}}, kBack);
+  ui::Panel(w, b, "Rule", ui::Place{{0, 0}, {1, 0}, {0, 0}, {0, 3}, {0.5f, 0}}, ui::kBack);
   Button& home = ui::MakeButton(w, b, "HomeButton", ui::Place::At({0, 0.5f}, {50, 0}, {76, 48}), "HOME",
-                                kNavButton, 18);
+                                ui::kNav, 18);
   home.onClick.Add(ui, [ui] { ui->OpenSpecificUiAfterClosingOne(int(UIManager::PageState::HOME)); });
   ui->pageHeading = ui::Label(w, b, "PageHeading", ui::Place::At({0, 0.5f}, {270, 0}, {320, 50}), "HOME", 32,
-                              TextAnchor::MiddleLeft, kAccent).self<Text>();
+                              TextAnchor::MiddleLeft, ui::kAccent).self<Text>();
   ui->pageHeading->bold = true;
 
   // Consumables: the counters open the shop's items tab.
@@ -167,12 +161,12 @@ void BuildTopBar(World& w, GameObject& canvas, UIManager* ui) {
               TextAnchor::MiddleLeft, c);
     Text& value = ui::Label(w, box.gameObject(), "Value", ui::Place::At({0, 0.5f}, {95, -7}, {94, 28}), "0", 22,
                             TextAnchor::MiddleLeft);
-    MenuButton(w, box.gameObject(), name + "Button", ui::Place::At({1, 0.5f}, {-20, 0}, {34, 34}), "+", kGo, ui,
+    MenuButton(w, box.gameObject(), name + "Button", ui::Place::At({1, 0.5f}, {-20, 0}, {34, 34}), "+", ui::kGo, ui,
                action, 26);
     return value.self<Text>();
   };
-  ui->goldText = currency("Gold", -375, "GOLD", kGold, &UIManager::GoldButtonClicked);
-  ui->cashText = currency("Cash", -195, "CASH", kCash, &UIManager::CashButtonClocked);
+  ui->goldText = currency("Gold", -375, "GOLD", ui::kGold, &UIManager::GoldButtonClicked);
+  ui->cashText = currency("Cash", -195, "CASH", ui::kCash, &UIManager::CashButtonClocked);
   MenuButton(w, b, "ItemsButton", ui::Place::At({1, 0.5f}, {-60, 0}, {100, 46}), "ITEMS", Color{0.35f, 0.22f, 0.08f, 1},
              ui, &UIManager::ItemsButtonClicked, 20);
 }
@@ -214,7 +208,7 @@ void BuildHomePage(World& w, GameObject& canvas, UIManager* ui) {
     y -= 86;
   }
   Button& settings = ui::MakeButton(w, col, "SettingsButton", ui::Place::At({0.5f, 1}, {0, y}, {230, 68}), "SETTINGS",
-                                    kNavButton, 28);
+                                    ui::kNav, 28);
   settings.onClick.Add(ui, [ui] { ui->OpenSpecificUiAfterClosingOne(int(UIManager::PageState::SETTINGS)); });
   shiny.push_back(settings.gameObject().GetComponent<Image>());
   Animate(col);
@@ -232,9 +226,9 @@ void BuildHomePage(World& w, GameObject& canvas, UIManager* ui) {
 
   // Bottom row, kept above the banner.
   GameObject& row = ui::Node(w, canvas, "HomeBottomRow", ui::Place{{0.5f, 0}, {0.5f, 0}, {0, 10}, {760, 60}, {0.5f, 0}});
-  MenuButton(w, row, "RateButton", ui::Place::At({0.5f, 0.5f}, {-260, 0}, {220, 56}), "RATE US", kNavButton, ui,
+  MenuButton(w, row, "RateButton", ui::Place::At({0.5f, 0.5f}, {-260, 0}, {220, 56}), "RATE US", ui::kNav, ui,
              &UIManager::RateUSButtonClick, 24);
-  MenuButton(w, row, "MoreGamesButton", ui::Place::At({0.5f, 0.5f}, {0, 0}, {220, 56}), "MORE GAMES", kNavButton, ui,
+  MenuButton(w, row, "MoreGamesButton", ui::Place::At({0.5f, 0.5f}, {0, 0}, {220, 56}), "MORE GAMES", ui::kNav, ui,
              &UIManager::MoreGames, 24);
   BuildShareButton(w, row, ui::Place::At({0.5f, 0.5f}, {260, 0}, {220, 56}));
   Animate(row, InterfaceAnimator::Effect::Fade);
@@ -276,7 +270,7 @@ Toggle& MakeToggle(World& w, GameObject& page, const std::string& name, float y)
   GameObject& o = ui::Node(w, page, name, ui::Place::At({1, 1}, {-150, y}, {56, 56}));
   o.AddComponent<Image>()->color = Color{0.22f, 0.22f, 0.26f, 1};
   auto* t = o.AddComponent<Toggle>();
-  Image& check = ui::Panel(w, o, "Checkmark", ui::Place::At({0.5f, 0.5f}, {0, 0}, {36, 36}), kGo);
+  Image& check = ui::Panel(w, o, "Checkmark", ui::Place::At({0.5f, 0.5f}, {0, 0}, {36, 36}), ui::kGo);
   check.raycastTarget = false;
   t->graphic = check.self<Graphic>();
   return *t;
@@ -286,7 +280,7 @@ Toggle& MakeToggle(World& w, GameObject& page, const std::string& name, float y)
 void BuildSettingsPage(World& w, GameObject& canvas, UIManager* ui) {
   Image& page = ui::Panel(w, canvas, "SettingsPage", ui::Place::At({0.5f, 0.5f}, {0, -30}, {760, 520}), kPanel);
   GameObject& p = page.gameObject();
-  ui::Label(w, p, "Title", ui::Place::At({0.5f, 1}, {0, -45}, {600, 60}), "SETTINGS", 44, TextAnchor::MiddleCenter, kAccent);
+  ui::Label(w, p, "Title", ui::Place::At({0.5f, 1}, {0, -45}, {600, 60}), "SETTINGS", 44, TextAnchor::MiddleCenter, ui::kAccent);
   auto* settings = p.AddComponent<MenuSettings>();
 
   Row(w, p, "MUSIC", -120);
@@ -298,7 +292,7 @@ void BuildSettingsPage(World& w, GameObject& canvas, UIManager* ui) {
   GameObject& sliderObj = ui::Node(w, p, "SensitivitySlider", ui::Place::At({1, 1}, {-250, -270}, {260, 26}));
   sliderObj.AddComponent<Image>()->color = Color{0.22f, 0.22f, 0.26f, 1};
   auto* slider = sliderObj.AddComponent<Slider>();
-  Image& fill = ui::Panel(w, sliderObj, "Fill", ui::Place{{0, 0}, {0.5f, 1}, {0, 0}, {0, 0}, {0, 0.5f}}, kAccent);
+  Image& fill = ui::Panel(w, sliderObj, "Fill", ui::Place{{0, 0}, {0.5f, 1}, {0, 0}, {0, 0}, {0, 0.5f}}, ui::kAccent);
   fill.raycastTarget = false;
   Image& handle = ui::Panel(w, sliderObj, "Handle", ui::Place::At({0.5f, 0.5f}, {0, 0}, {22, 44}), Color::white());
   handle.raycastTarget = false;
@@ -306,17 +300,17 @@ void BuildSettingsPage(World& w, GameObject& canvas, UIManager* ui) {
   slider->handleRect = handle.gameObject().GetComponent<RectTransform>()->self<RectTransform>();
   settings->sensitivitySlider = slider->self<Slider>();
   settings->sensitivityText = ui::Label(w, p, "SensitivityValue", ui::Place::At({1, 1}, {-70, -270}, {80, 40}), "", 24,
-                                        TextAnchor::MiddleCenter, kAccent).self<Text>();
+                                        TextAnchor::MiddleCenter, ui::kAccent).self<Text>();
 
   Row(w, p, "GRAPHICS", -345);
   settings->lowQualityButton = ui::MakeButton(w, p, "LowQualityButton", ui::Place::At({1, 1}, {-330, -345}, {120, 52}),
-                                              "LOW", kNavButton, 22).self<Button>();
+                                              "LOW", ui::kNav, 22).self<Button>();
   settings->highQualityButton = ui::MakeButton(w, p, "HighQualityButton", ui::Place::At({1, 1}, {-200, -345}, {120, 52}),
-                                               "HIGH", kNavButton, 22).self<Button>();
+                                               "HIGH", ui::kNav, 22).self<Button>();
   settings->qualityText = ui::Label(w, p, "QualityValue", ui::Place::At({1, 1}, {-70, -345}, {100, 40}), "", 24,
-                                    TextAnchor::MiddleCenter, kAccent).self<Text>();
+                                    TextAnchor::MiddleCenter, ui::kAccent).self<Text>();
 
-  Button& back = ui::MakeButton(w, p, "SettingsBackButton", ui::Place::At({0.5f, 0}, {0, 50}, {220, 60}), "BACK", kBack, 26);
+  Button& back = ui::MakeButton(w, p, "SettingsBackButton", ui::Place::At({0.5f, 0}, {0, 50}, {220, 60}), "BACK", ui::kBack, 26);
   back.onClick.Add(ui, [ui] { ui->OpenSpecificUiAfterClosingOne(int(UIManager::PageState::HOME)); });
   Animate(p);
   ui->settingUi.push_back(p.self());
@@ -325,7 +319,7 @@ void BuildSettingsPage(World& w, GameObject& canvas, UIManager* ui) {
 // A page whose builder gave nothing: a plain panel so the page is not empty.
 PageObjects Placeholder(World& w, GameObject& canvas, const std::string& name, const std::string& caption) {
   Image& page = ui::Panel(w, canvas, name, ui::Place::At({0.5f, 0.5f}, {0, -30}, {760, 400}), kPanel);
-  ui::Label(w, page.gameObject(), "Text", ui::Place::Fill(), caption, 36, TextAnchor::MiddleCenter, kAccent);
+  ui::Label(w, page.gameObject(), "Text", ui::Place::Fill(), caption, 36, TextAnchor::MiddleCenter, ui::kAccent);
   log::warn("menu: the {} page was built empty; showing a placeholder", name);
   return {page.gameObject().self()};
 }

@@ -32,7 +32,6 @@ using MC = MissionController;
 namespace {
 
 const Color kBtn{0.12f, 0.12f, 0.14f, 0.8f};
-const Color kAccent{0.95f, 0.72f, 0.2f, 1};
 const Color kPanel{0.05f, 0.05f, 0.07f, 0.88f};
 
 // Where the lesson stands: the player 18 m in front of the train. From step 5 on the look stays
@@ -172,7 +171,7 @@ void BuildTutorialScene(World& w, const GameData& data) {
   Button* weaponButtons[3] = {};
   for (int i = 0; i < 3; ++i) {
     const glm::vec2 at{70.0f + 150.0f * float(i), 0};
-    Image& hl = ui::Panel(w, weaponBase, std::string(names[i]) + "Highlight", ui::Place::At({0, 0.5f}, at, {136, 76}), kAccent);
+    Image& hl = ui::Panel(w, weaponBase, std::string(names[i]) + "Highlight", ui::Place::At({0, 0.5f}, at, {136, 76}), ui::kAccent);
     hl.gameObject().SetActive(i == 0);
     gp->weaponSelectedList.push_back(hl.self<Image>());
     weaponButtons[i] = i == 2 ? &PulsingButton(w, weaponBase, names[i], {0, 0.5f}, at, {128, 68}, captions[i], kBtn, 18)
@@ -180,7 +179,7 @@ void BuildTutorialScene(World& w, const GameData& data) {
   }
   Button& grenadeButton = *weaponButtons[2];
   gp->granadeNO = ui::Label(w, grenadeButton.gameObject(), "Count", ui::Place::At({1, 1}, {-14, -12}, {30, 24}), "0", 20,
-                            TextAnchor::MiddleCenter, kAccent).self<Text>();
+                            TextAnchor::MiddleCenter, ui::kAccent).self<Text>();
   Gameplay* g = gp;
   for (int i = 0; i < 3; ++i) weaponButtons[i]->onClick.Add(g, [g, i] { g->SetWeapon(i + 1); });
   weaponBase.SetActive(false);
@@ -188,7 +187,7 @@ void BuildTutorialScene(World& w, const GameData& data) {
   Button& kit = PulsingButton(w, canvas, "HealthKitButton", {0, 0}, {620, 60}, {120, 68}, "+HP",
                               Color{0.1f, 0.45f, 0.15f, 0.85f}, 24);
   gp->healthKItText = ui::Label(w, kit.gameObject(), "Count", ui::Place::At({1, 1}, {-14, -12}, {30, 24}), "0", 20,
-                                TextAnchor::MiddleCenter, kAccent).self<Text>();
+                                TextAnchor::MiddleCenter, ui::kAccent).self<Text>();
   kit.onClick.Add(g, [g] { g->UseHealthKit(); });
   kit.gameObject().SetActive(false);
 
@@ -214,7 +213,7 @@ void BuildTutorialScene(World& w, const GameData& data) {
   // Instruction panel (top centre).
   Image& textPanel = ui::Panel(w, canvas, "TutorialText", ui::Place::At({0.5f, 1}, {0, -120}, {760, 90}), kPanel);
   textPanel.raycastTarget = false;
-  Text& instruction = ui::Label(w, textPanel.gameObject(), "Text", ui::Place::Fill(), "", 26, TextAnchor::MiddleCenter, kAccent);
+  Text& instruction = ui::Label(w, textPanel.gameObject(), "Text", ui::Place::Fill(), "", 26, TextAnchor::MiddleCenter, ui::kAccent);
   instruction.raycastTarget = false;
   textPanel.gameObject().AddComponent<InterfaceAnimator>()->hideOnDisappear = false;
   textPanel.gameObject().SetActive(false);
@@ -248,7 +247,7 @@ void BuildTutorialScene(World& w, const GameData& data) {
   GameObject& introCanvas = ui::Canvas(w, "TutorialIntro", 20);
   Image& intro = ui::Panel(w, introCanvas, "IntroPanel", ui::Place::At({0.5f, 0.5f}, {0, 0}, {720, 360}), kPanel);
   ui::Label(w, intro.gameObject(), "Title", ui::Place::At({0.5f, 1}, {0, -60}, {680, 60}), "TRAINING", 44,
-            TextAnchor::MiddleCenter, kAccent);
+            TextAnchor::MiddleCenter, ui::kAccent);
   Text& introText = ui::Label(w, intro.gameObject(), "IntroText", ui::Place::At({0.5f, 0.5f}, {0, 10}, {680, 120}),
                               "THE DEAD ARE COMING. LEARN TO STAY ALIVE.", 28);
   HudButton(w, intro.gameObject(), "ContinueButton", {0.5f, 0}, {0, 60}, {260, 70}, "CONTINUE", Color{0.15f, 0.4f, 0.15f, 1}, 30)

@@ -7,6 +7,15 @@
 
 namespace ui {
 
+// The menu palette, shared by every page so the pages read as one game.
+inline const ash::Color kAccent{0.95f, 0.72f, 0.20f, 1};   // headings, highlights
+inline const ash::Color kGold{0.95f, 0.72f, 0.20f, 1};     // gold amounts
+inline const ash::Color kCash{0.35f, 0.80f, 0.40f, 1};     // cash amounts
+inline const ash::Color kGo{0.12f, 0.40f, 0.15f, 1};       // buttons that go forward
+inline const ash::Color kBack{0.30f, 0.12f, 0.10f, 1};     // buttons that go back
+inline const ash::Color kNav{0.16f, 0.17f, 0.22f, 1};      // plain navigation buttons
+
+
 struct Place {
   glm::vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
   glm::vec2 pos{0, 0};      // anchored position, reference pixels

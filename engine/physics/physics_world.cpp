@@ -284,7 +284,7 @@ struct PhysicsWorld::Impl {
   // hardware cannot guess. Asking for them a few colliders ahead keeps large crowds from waiting
   // on each load in turn.
   void PrefetchAhead(size_t i) const {
-    constexpr size_t kRecord = 12, kComponent = 8, kObject = 4;
+    constexpr size_t kRecord = 48, kComponent = 32, kObject = 16;
     const size_t n = colliders.size();
     if (i + kRecord < n) __builtin_prefetch(colliders[i + kRecord].get());
     if (i + kComponent < n) __builtin_prefetch(colliders[i + kComponent]->collider);

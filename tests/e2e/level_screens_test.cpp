@@ -5,38 +5,14 @@
 #include <cstdlib>
 #include <set>
 
+#include "tests/e2e/png.h"
 #include "tests/e2e/run_binary.h"
 
-extern "C" unsigned char* stbi_load(const char* filename, int* x, int* y, int* comp, int req_comp);
-extern "C" void stbi_image_free(void* retval_from_stbi_load);
 
 using namespace ash::test;
 
 namespace {
 
-struct Rgb {
-  int r = 0, g = 0, b = 0;
-};
-
-struct Shot {
-  int w = 0, h = 0;
-  std::vector<uint8_t> rgb;
-  Rgb at(int x, int y) const {
-    const size_t i = (size_t(y) * size_t(w) + size_t(x)) * 3;
-    return {rgb[i], rgb[i + 1], rgb[i + 2]};
-  }
-};
-
-Shot Load(const std::string& path) {
-  Shot s;
-  int comp = 0;
-  unsigned char* data = stbi_load(path.c_str(), &s.w, &s.h, &comp, 3);
-  if (data) {
-    s.rgb.assign(data, data + size_t(s.w) * size_t(s.h) * 3);
-    stbi_image_free(data);
-  }
-  return s;
-}
 
 // A region in fractions of the frame, so the checks hold at any window size.
 struct Region {
@@ -44,12 +20,12 @@ struct Region {
 };
 
 template <class F>
-void ForEach(const Shot& s, const Region& r, F&& f) {
+void ForEach(const Png& s, const Region& r, F&& f) {
   for (int y = int(r.y0 * float(s.h)); y < int(r.y1 * float(s.h)); ++y)
     for (int x = int(r.x0 * float(s.w)); x < int(r.x1 * float(s.w)); ++x) f(s.at(x, y));
 }
 
-Rgb Mean(const Shot& s, const Region& r) {
+Rgb Mean(const Png& s, const Region& r) {
   long sum[3] = {0, 0, 0}, n = 0;
   ForEach(s, r, [&](const Rgb& c) {
     sum[0] += c.r, sum[1] += c.g, sum[2] += c.b;
@@ -59,13 +35,7 @@ Rgb Mean(const Shot& s, const Region& r) {
   return {int(sum[0] / n), int(sum[1] / n), int(sum[2] / n)};
 }
 
-int Distance(const Rgb& a, const Rgb& b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
 
-size_t Colours(const Shot& s) {
-  std::set<uint32_t> c;
-  for (size_t i = 0; i + 2 < s.rgb.size(); i += 3) c.insert(uint32_t(s.rgb[i]) << 16 | uint32_t(s.rgb[i + 1]) << 8 | s.rgb[i + 2]);
-  return c.size();
-}
 
 TEST(ScreensLevel, FirstLevelShowsZombiesAndTheHud) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the xvfb-run variant of this test opens one)";
@@ -75,10 +45,10 @@ TEST(ScreensLevel, FirstLevelShowsZombiesAndTheHud) {
   RunResult run = RunGame({"--virtual-clock", "--level", "1:1", "--seed", "1", "--width", "960", "--height", "540",
                            "--screenshot", "9:" + dir + "/level.png", "--quit-after", "9.2", "--data-dir", dir});
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  const Shot shot = Load(dir + "/level.png");
+  const Png shot = LoadPng(dir + "/level.png");
   ASSERT_EQ(shot.w, 960) << run.output;
   ASSERT_EQ(shot.h, 540);
-  EXPECT_GT(Colours(shot), 200u) << "a lit street, not a flat fill";
+  EXPECT_GT(DistinctColours(shot), 200u) << "a lit street, not a flat fill";
 
   // Zombie skin is the only green in the scene (the street, walls and crates are grey and brown):
   // enough of it on the street ahead means zombies are drawn there.

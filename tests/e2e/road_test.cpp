@@ -7,10 +7,9 @@
 #include <map>
 #include <set>
 
+#include "tests/e2e/png.h"
 #include "tests/e2e/run_binary.h"
 
-extern "C" unsigned char* stbi_load(const char* filename, int* x, int* y, int* comp, int req_comp);
-extern "C" void stbi_image_free(void* retval_from_stbi_load);
 
 using namespace ash::test;
 
@@ -58,21 +57,6 @@ TEST(Road, FreshPlayerPassesTheTutorialAndWinsTheFirstLevel) {
   for (auto [key, value] : expected) EXPECT_EQ(store[key], value) << key;
 }
 
-struct Png {
-  int w = 0, h = 0;
-  std::vector<uint8_t> rgb;
-  const uint8_t* at(int x, int y) const { return &rgb[(size_t(y) * size_t(w) + size_t(x)) * 3]; }
-};
-
-Png Load(const std::string& path) {
-  Png p;
-  int comp = 0;
-  if (unsigned char* data = stbi_load(path.c_str(), &p.w, &p.h, &comp, 3)) {
-    p.rgb.assign(data, data + size_t(p.w) * size_t(p.h) * 3);
-    stbi_image_free(data);
-  }
-  return p;
-}
 
 TEST(ScreensTutorial, TheLessonIsDrawnOverTheStreet) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the xvfb-run variant of this test opens one)";
@@ -81,18 +65,15 @@ TEST(ScreensTutorial, TheLessonIsDrawnOverTheStreet) {
   RunResult run = RunGame({"--virtual-clock", "--autoplay", "--scene", "ZombieBg1Tutorial", "--screenshot",
                            "4:" + dir + "/tutorial.png", "--quit-after", "4.2", "--data-dir", dir});
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  const Png shot = Load(dir + "/tutorial.png");
+  const Png shot = LoadPng(dir + "/tutorial.png");
   ASSERT_EQ(shot.w, 1280);
   ASSERT_EQ(shot.h, 720);
-  std::set<uint32_t> colours;
-  for (size_t i = 0; i + 2 < shot.rgb.size(); i += 3)
-    colours.insert(uint32_t(shot.rgb[i]) << 16 | uint32_t(shot.rgb[i + 1]) << 8 | shot.rgb[i + 2]);
-  EXPECT_GT(colours.size(), 200u) << "the lit, fogged street";
+  EXPECT_GT(DistinctColours(shot), 200u) << "the lit, fogged street";
   // The instruction panel (top centre) carries its gold text.
   int gold = 0;
   for (int y = 75; y < 165; ++y)
     for (int x = 260; x < 1020; ++x)
-      if (const uint8_t* p = shot.at(x, y); p[0] > 190 && p[1] > 130 && p[1] < 215 && p[2] < 110) ++gold;
+      if (const Rgb p = shot.at(x, y); p.r > 190 && p.g > 130 && p.g < 215 && p.b < 110) ++gold;
   EXPECT_GT(gold, 200) << "instruction text pixels";
 }
 

@@ -6,6 +6,7 @@
 #include "engine/app/app.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
+#include "game/autoplay/BotHands.h"
 #include "game/menu/UIManager.h"
 #include "game/scenes/GameSetup.h"
 
@@ -91,6 +92,9 @@ int main(int argc, char** argv) {
   cli.add_option("--scene", opt.startScene, "Start in this scene instead of the splash");
   cli.add_option("--level", opt.level, "M:L — start mission M, level L");
   cli.add_flag("--autoplay", opt.autoplay, "Let the bot play");
+  std::string botDevice;
+  cli.add_option("--autoplay-device", botDevice,
+                 "How the bot plays a level: actions (default), keyboard (mouse and keys), gamepad, touch");
   std::string menuPage;
   cli.add_option("--menu-page", menuPage,
                  "Developer option: the main menu opens on this page (HOME, MAP, MISSIONOBJECTIVE, EQUIPMENTS, "
@@ -107,6 +111,15 @@ int main(int argc, char** argv) {
     return cli.exit(e);
   }
   if (*prefsCmd) return RunPrefsCommand(opt.dataDir, prefsArgs);
+  if (!botDevice.empty()) {
+    const auto device = bot::ParseDevice(botDevice);
+    if (!device) {
+      std::fprintf(stderr, "ashgrave: --autoplay-device wants one of actions, keyboard, gamepad, touch; got '%s'\n",
+                   botDevice.c_str());
+      return 2;
+    }
+    bot::Hands::device = *device;
+  }
   if (!menuPage.empty()) {
     UIManager::PageState page;
     if (!UIManager::PageFromName(menuPage, page)) {

@@ -117,7 +117,7 @@ void LevelBot::Update() {
     // Heal when hurt, through the health-kit button.
     if (!done_ && hp->health > 0 && hp->health < 0.45f * hp->maxHealth && now >= nextHeal_ &&
         PlayerPrefs::GetInt(Utility::HEALTHKIT, 0) > 0) {
-      PressButtonNamed("HealthKit");
+      hands_.Tap(world(), "HealthKit");
       nextHeal_ = now + 2.0f;
     }
   }
@@ -125,7 +125,8 @@ void LevelBot::Update() {
   // The end of the level: win -> menu button a moment later; loss -> the run ends.
   if (gp->wintext && gp->wintext->activeInHierarchy()) {
     if (!done_) {
-      if (fireHeld_) Input::InjectAction("Fire", false), fireHeld_ = false;
+      hands_.Release(world());
+      fireHeld_ = false;
       Finish("won");
       pressMenuAt_ = now + 1.0f;
     }
@@ -137,7 +138,8 @@ void LevelBot::Update() {
   }
   if (gp->looseText && gp->looseText->activeInHierarchy()) {
     if (!done_) {
-      if (fireHeld_) Input::InjectAction("Fire", false), fireHeld_ = false;
+      hands_.Release(world());
+      fireHeld_ = false;
       Finish("lost");
       world().quitRequested = true;
     }
@@ -147,8 +149,7 @@ void LevelBot::Update() {
 
   // Back to the primary weapon after a grenade.
   if (grenadeBackAt_ >= 0 && now >= grenadeBackAt_) {
-    Input::InjectAction("Weapon1", true);
-    Input::InjectAction("Weapon1", false);
+    hands_.Tap(world(), "Weapon1");
     grenadeBackAt_ = -1;
   }
 
@@ -182,10 +183,11 @@ void LevelBot::Update() {
     log::info("bot: target {} yawErr {:.1f} pitchErr {:.1f} fire {} zombies{}", target, yawErr, pitchErr, fireHeld_, zs);
   }
   if (!target) {
-    if (fireHeld_) Input::InjectAction("Fire", false), fireHeld_ = false;
+    hands_.Fire(world(), false);
+    fireHeld_ = false;
+    hands_.Look(world(), glm::vec2(0));
     if (now >= nextReload_) {
-      Input::InjectAction("Reload", true);
-      Input::InjectAction("Reload", false);
+      hands_.Tap(world(), "Reload");
       nextReload_ = now + 3.0f;
     }
     return;
@@ -195,8 +197,7 @@ void LevelBot::Update() {
   if (auto* events = gp->player->GetComponent<fps::PlayerEventHandler>()) {
     const bool wantZoom = targetDistance_ > zoomDistance;
     if (wantZoom != events->zoom.Active() && now >= nextZoom_) {
-      Input::InjectAction("Zoom", true);
-      Input::InjectAction("Zoom", false);
+      hands_.Tap(world(), "Zoom");
       nextZoom_ = now + 0.6f;
     }
   }
@@ -208,8 +209,7 @@ void LevelBot::Update() {
   const float yawStep = std::clamp(yawErr, -maxTurnPerFrame, maxTurnPerFrame);
   const float pitchStep = std::clamp(pitchErr, -maxTurnPerFrame, maxTurnPerFrame);
   const float pixelsX = yawStep / degPerPixel, pixelsY = -pitchStep / degPerPixel;
-  Input::InjectAxis("Mouse X", pixelsX / 10.0f);
-  Input::InjectAxis("Mouse Y", pixelsY / 10.0f);
+  hands_.Look(world(), glm::vec2(pixelsX, pixelsY));
 
   // A grenade into a crowd: three or more zombies close together, near enough.
   const auto zombies = LiveZombies(world());
@@ -221,8 +221,7 @@ void LevelBot::Update() {
       if (d > 5 && d < 16) ++crowd;
     }
     if (crowd >= 3) {
-      Input::InjectAction("Weapon3", true);
-      Input::InjectAction("Weapon3", false);
+      hands_.Tap(world(), "Weapon3");
       grenadeBackAt_ = now + 1.2f;
       nextGrenade_ = now + 8.0f;
     }
@@ -238,19 +237,17 @@ void LevelBot::Update() {
   if (healthLeft < lastZombieHealth_ - 0.01f || !onTarget) lastProgress_ = now;
   lastZombieHealth_ = healthLeft;
   if (onTarget && now - lastProgress_ > 2.5f && now >= nextReload_) {
-    Input::InjectAction("Reload", true);
-    Input::InjectAction("Reload", false);
+    hands_.Tap(world(), "Reload");
     nextReload_ = now + 2.5f;
     if (++stuckCount_ % 2 == 0) {
       const std::string other = (stuckCount_ / 2) % 2 ? "Weapon2" : "Weapon1";
-      Input::InjectAction(other, true);
-      Input::InjectAction(other, false);
+      hands_.Tap(world(), other);
     }
     lastProgress_ = now;
   }
   const bool press = onTarget && !fireHeld_;
   if (press != fireHeld_) {
-    Input::InjectAction("Fire", press);
+    hands_.Fire(world(), press);
     fireHeld_ = press;
   }
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The bot that plays a level through the player's own inputs: it drags the look towards the
 // nearest live zombie's head, holds fire when on target, reloads when idle, heals when hurt,
-// throws a grenade into a crowd, and presses the result screen's menu button after a win.
+// throws a grenade into a crowd, and presses the result screen's menu button after a win. Its
+// decisions reach the game through one of the player's devices (bot::Hands).
 #include <string>
 
 #include "engine/core/world.h"
+#include "game/autoplay/BotHands.h"
 
 struct LevelResult {
   bool valid = false;
@@ -47,4 +49,5 @@ class LevelBot : public ash::Component {
   int stuckCount_ = 0;
   float targetDistance_ = 0;
   float nextZoom_ = 0;
+  bot::Hands hands_;  // the device the decisions go through (--autoplay-device)
 };

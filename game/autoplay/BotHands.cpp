@@ -1,0 +1,182 @@
+#include "game/autoplay/BotHands.h"
+
+#include <SDL2/SDL_gamecontroller.h>
+
+#include <algorithm>
+#include <map>
+
+#include "engine/core/log.h"
+#include "engine/platform/input.h"
+#include "engine/ui/interface.h"
+
+using namespace ash;
+
+namespace bot {
+
+namespace {
+
+constexpr int kFireFinger = 3;  // the look pad's finger is another one: both can be down at once
+constexpr int kTapFinger = 4;
+
+void GamepadButton(int button, bool down) {
+  InputEvent e;
+  e.type = InputEvent::Type::GamepadButton;
+  e.code = button;
+  e.down = down;
+  Input::Inject(e);
+}
+
+void GamepadAxis(int axis, float value) {
+  InputEvent e;
+  e.type = InputEvent::Type::GamepadAxis;
+  e.code = axis;
+  e.value = value;
+  Input::Inject(e);
+}
+
+void MouseButton(int button, bool down) {
+  InputEvent e;
+  e.type = InputEvent::Type::MouseButton;
+  e.code = button;
+  e.down = down;
+  Input::Inject(e);
+}
+
+// The HUD button a finger presses for each action.
+const std::map<std::string, std::string>& TouchButtons() {
+  static const std::map<std::string, std::string> m{{"Reload", "Reload"},         {"Zoom", "Zoom"},
+                                                    {"Weapon1", "Weapon1"},       {"Weapon2", "Weapon2"},
+                                                    {"Weapon3", "GrenadeButton"}, {"HealthKit", "HealthKit"}};
+  return m;
+}
+
+const std::map<std::string, std::string>& Keys() {
+  static const std::map<std::string, std::string> m{{"Reload", "R"}, {"Zoom", "Z"},      {"Weapon1", "1"},
+                                                    {"Weapon2", "2"}, {"Weapon3", "3"}, {"HealthKit", "H"}};
+  return m;
+}
+
+const std::map<std::string, int>& PadButtons() {
+  static const std::map<std::string, int> m{{"Reload", SDL_CONTROLLER_BUTTON_X},
+                                            {"Weapon1", SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+                                            {"Weapon2", SDL_CONTROLLER_BUTTON_DPAD_UP},
+                                            {"Weapon3", SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
+                                            {"HealthKit", SDL_CONTROLLER_BUTTON_Y}};
+  return m;
+}
+
+}  // namespace
+
+std::optional<Device> ParseDevice(const std::string& name) {
+  for (Device d : {Device::Actions, Device::KeyboardMouse, Device::Gamepad, Device::Touch})
+    if (name == DeviceName(d)) return d;
+  return std::nullopt;
+}
+
+const char* DeviceName(Device d) {
+  switch (d) {
+    case Device::Actions: return "actions";
+    case Device::KeyboardMouse: return "keyboard";
+    case Device::Gamepad: return "gamepad";
+    case Device::Touch: return "touch";
+  }
+  return "?";
+}
+
+void Hands::Look(World& w, glm::vec2 pixels) {
+  switch (device) {
+    case Device::Actions:
+      if (pixels.x != 0) Input::InjectAxis("Mouse X", pixels.x * 0.1f);
+      if (pixels.y != 0) Input::InjectAxis("Mouse Y", pixels.y * 0.1f);
+      break;
+    case Device::KeyboardMouse:
+      if (pixels != glm::vec2(0)) {
+        InputEvent e;
+        e.type = InputEvent::Type::MouseMotion;
+        e.position = Canvas::screenSize * 0.5f;  // the pointer stays on the crosshair
+        e.delta = pixels;
+        Input::Inject(e);
+      }
+      break;
+    case Device::Gamepad: {
+      // The stick turns by speed x deflection x frame time; deflect it so this frame turns as far
+      // as wanted (a full deflection turns less when the wish is large).
+      InputSystem* in = InputSystem::current();
+      const float dt = std::max(1e-4f, w.time.unscaledDeltaTime > 0 ? w.time.unscaledDeltaTime : 1.0f / 60.0f);
+      const float perUnit = in ? in->gamepadLookSpeed * dt : 1.0f;  // look units for a full deflection
+      const float mouseUnits = in ? in->mouseSensitivity : 0.1f;    // look units per pixel of motion
+      glm::vec2 want = pixels * mouseUnits / perUnit;
+      want = glm::clamp(want, glm::vec2(-1), glm::vec2(1));
+      const float dead = in ? in->stickDeadZone : 0.2f;
+      // Inside the dead zone the stick reads 0: push small wishes just past it only when they
+      // matter, else let go.
+      for (int i = 0; i < 2; ++i)
+        if (std::abs(want[i]) < dead) want[i] = std::abs(want[i]) > dead * 0.5f ? std::copysign(dead + 0.01f, want[i]) : 0.0f;
+      const glm::vec2 stick{want.x, -want.y};  // the stick's y is down-positive
+      if (stick.x != stick_.x) GamepadAxis(SDL_CONTROLLER_AXIS_RIGHTX, stick.x);
+      if (stick.y != stick_.y) GamepadAxis(SDL_CONTROLLER_AXIS_RIGHTY, stick.y);
+      stick_ = stick;
+      break;
+    }
+    case Device::Touch: lookFinger_.Drag(w, pixels); break;
+  }
+}
+
+void Hands::Tap(World& w, const std::string& action) {
+  switch (device) {
+    case Device::Actions:
+      Input::InjectAction(action, true);
+      Input::InjectAction(action, false);
+      break;
+    case Device::KeyboardMouse:
+      if (action == "Zoom") {
+        MouseButton(1, true);
+        MouseButton(1, false);
+      } else if (auto it = Keys().find(action); it != Keys().end()) {
+        Input::InjectKey(it->second, true);
+        Input::InjectKey(it->second, false);
+      }
+      break;
+    case Device::Gamepad:
+      if (action == "Zoom") {
+        GamepadAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 1);
+        GamepadAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0);
+      } else if (auto it = PadButtons().find(action); it != PadButtons().end()) {
+        GamepadButton(it->second, true);
+        GamepadButton(it->second, false);
+      }
+      break;
+    case Device::Touch:
+      if (auto it = TouchButtons().find(action); it != TouchButtons().end())
+        if (Button* b = PressableButton(w, it->second)) Input::InjectClick(ScreenCenterOf(*b->rect()), kTapFinger);
+      break;
+  }
+}
+
+void Hands::Fire(World& w, bool down) {
+  if (down == fireDown_) return;
+  switch (device) {
+    case Device::Actions: Input::InjectAction("Fire", down); break;
+    case Device::KeyboardMouse: MouseButton(0, down); break;
+    case Device::Gamepad: GamepadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, down ? 1.0f : 0.0f); break;
+    case Device::Touch:
+      if (down) {
+        Button* b = PressableButton(w, "Fire");
+        if (!b) return;  // no FIRE button on screen: nothing is held
+        firePoint_ = ScreenCenterOf(*b->rect());
+        Input::InjectPointerDown(firePoint_, kFireFinger);
+      } else {
+        Input::InjectPointerUp(firePoint_, kFireFinger);
+      }
+      break;
+  }
+  fireDown_ = down;
+}
+
+void Hands::Release(World& w) {
+  Fire(w, false);
+  if (device == Device::Gamepad && stick_ != glm::vec2(0)) Look(w, glm::vec2(0));
+  lookFinger_.Lift();
+}
+
+}  // namespace bot

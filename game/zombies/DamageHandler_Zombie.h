@@ -22,11 +22,11 @@ class ZombieNormalSoundZombie;
 
 class DamageHandler_Zombie : public ash::fps::DamageHandler {
  public:
-  // A head shot finishes the zombie: before the hit itself it deals the health that is left, at
-  // least this much (bullet type). A zombie without its head that lay in its death pose with
-  // health to spare could not be told from a corpse, and one that fell behind cover kept the
-  // level from ever ending.
+  // Extra damage a head shot deals before the hit itself (bullet type).
   static constexpr float kHeadShotDamage = 3.0f;
+  // Animator bool set after every hit: whether health is left (the controllers' way back up from
+  // the "DIE" pose for a zombie a head shot did not finish).
+  static constexpr const char* kAliveParameter = "Alive";
   // Agent values of the reactions (speed m/s, acceleration m/s²).
   static constexpr float kRunSpeed = 2.5f, kRunAcceleration = 1.0f;
   static constexpr float kCrawlSpeed = 0.2f, kCrawlAcceleration = 0.1f;

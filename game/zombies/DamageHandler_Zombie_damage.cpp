@@ -1,5 +1,4 @@
 // Hits on an ordinary zombie: body-part reactions, the health bar, the hit notification.
-#include <algorithm>
 #include <glm/geometric.hpp>
 
 #include "engine/core/log.h"
@@ -54,8 +53,7 @@ void DamageHandler_Zombie::ReactToBodyPart(ash::GameObject* examined) {
   if (tag == "ZombieHead") {
     examined->SetActive(false);
     SetTrigger("DIE");
-    DamageHandler::Damage(
-        DamageInfo(std::max(kHeadShotDamage, health), ash::fps::TransformOf(source), DamageType::Bullet));
+    DamageHandler::Damage(DamageInfo(kHeadShotDamage, ash::fps::TransformOf(source), DamageType::Bullet));
     if (Gameplay* gp = Gameplay::instance.get()) gp->noOfHeadShot += 1;
   } else if (tag == "ZombieHand") {
     SetTrigger("HealthDown");
@@ -83,6 +81,9 @@ void DamageHandler_Zombie::Damage(const DamageInfo& info) {
   ReactToBodyPart(examined);
 
   DamageHandler::Damage(info);
+  // The controller's cue for a zombie that went down without its head but still has health: it
+  // drags itself on instead of lying like a corpse.
+  if (ash::Animator* a = zombieAnimator.get()) a->SetBool(kAliveParameter, health > 0);
 
   if (health > 0) {
     if (zombiepathfind* p = Pursuit()) p->OnDamage();

@@ -82,6 +82,9 @@ void AddOrdinaryCommon(AnimatorController& c, const std::string& locomotion, std
               Pos("Body", {{0, Vec3(0)}, {0.7f, Vec3(0)}, {1, Vec3(0)}})};
 
   l.AddAnyStateTransition("DIE").WhenTrigger("DIE").WithDuration(0.15f);
+  // A head shot plays "DIE" even when health is left: that zombie drags itself on, headless.
+  c.AddBool("Alive", true);
+  l.AddTransition("DIE", "Crawl").AtExitTime(1.0f).WhenBool("Alive", true).WithDuration(0.3f);
   upright.push_back("Walk");
   upright.push_back("Run");
   for (const std::string& from : upright) {

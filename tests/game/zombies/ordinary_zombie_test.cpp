@@ -93,7 +93,7 @@ TEST(ZombieDamage, BodyPartReactions) {
     int headshots;
     float health;
   } cases[] = {
-      {"head shot finishes it", "Body/Head", DamageType::Bullet, false, "DIE", 1.5f, 1, 1, 0},
+      {"head", "Body/Head", DamageType::Bullet, false, "DIE", 1.5f, 1, 1, 87},
       {"hand", "Body/RightHand", DamageType::Bullet, false, "HealthDown", 1.5f, 1, 0, 90},
       {"leg", "Body/LeftLeg", DamageType::Bullet, false, "Crawl", 0.2f, 0.1f, 0, 90},
       {"body", "Body/Torso", DamageType::Bullet, false, "HealthDown", 2.5f, 1, 0, 90},
@@ -122,9 +122,31 @@ TEST(ZombieDamage, BodyPartReactions) {
     EXPECT_FLOAT_EQ(h->health, c.health) << c.label;
     EXPECT_FLOAT_EQ(reported, c.health) << c.label;
     EXPECT_FLOAT_EQ(h->healthbar->fillAmount, c.health / 100) << c.label;
-    const bool limbShotOff = std::string(c.label) == "head shot finishes it" || std::string(c.label) == "hand" ||
+    const bool limbShotOff = std::string(c.label) == "head" || std::string(c.label) == "hand" ||
                              std::string(c.label) == "leg";
     EXPECT_EQ(part->activeSelf(), !limbShotOff) << c.label;
+  }
+}
+
+// A head shot that leaves health plays the fall but not a death: the zombie drags itself on
+// (a headless zombie lying still with health left looked like a corpse and, behind cover, could
+// keep a level from ever ending). A killing head shot stays down.
+TEST(ZombieDamage, HeadlessZombieWithHealthLeftCrawlsOnAfterTheFall) {
+  for (float damage : {10.0f, 500.0f}) {
+    SCOPED_TRACE(damage);
+    ZombieWorld zw;
+    ash::GameObject& z = zw.Spawn(MC::MaleZombie);
+    auto* h = z.GetComponent<DamageHandler_Zombie>();
+    h->deathDelay = {5, 5};
+    zw.w().Frame();
+    ash::GameObject* head = zw.Part(z, "Body/Head");
+    h->Damage(DamageInfo::Hit(damage, &zw.player->transform(), &zw.player->transform(), DamageType::Bullet,
+                              &head->transform(), head->transform().position()));
+    zw.Run(2.5);
+    auto* anim = z.GetComponent<ash::Animator>();
+    const bool alive = damage < 50;
+    EXPECT_EQ(anim->GetCurrentAnimatorStateInfo(0).IsName("Crawl"), alive);
+    EXPECT_EQ(anim->GetCurrentAnimatorStateInfo(0).IsName("DIE"), !alive);
   }
 }
 

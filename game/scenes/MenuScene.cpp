@@ -145,8 +145,8 @@ void BuildTopBar(World& w, GameObject& canvas, UIManager* ui) {
     Button& btn = MenuButton(w, b, name, ui::Place::At({1, 0.5f}, {x, 0}, {110, 46}), "", Color{0.12f, 0.12f, 0.15f, 1},
                              ui, &UIManager::ItemButtonClicked);
     ui::Panel(w, btn.gameObject(), "Icon", ui::Place::At({0, 0.5f}, {20, 0}, {26, 26}), c);
-    ui::Label(w, btn.gameObject(), "Caption", ui::Place::At({0, 0.5f}, {58, 11}, {70, 20}), caption, 13);
-    return ui::Label(w, btn.gameObject(), "Count", ui::Place::At({0, 0.5f}, {70, -8}, {60, 26}), "0", 22,
+    ui::Label(w, btn.gameObject(), "Caption", ui::Place::At({0, 0.5f}, {72, 11}, {70, 20}), caption, 13);
+    return ui::Label(w, btn.gameObject(), "Count", ui::Place::At({0, 0.5f}, {72, -8}, {60, 26}), "0", 22,
                      TextAnchor::MiddleCenter, Color::white()).self<Text>();
   };
   ui->granadeText = counter("GranadeItemButton", -645, "GRENADE", Color{0.35f, 0.45f, 0.25f, 1});

@@ -5,27 +5,11 @@
 #include <map>
 
 #include "tests/e2e/run_binary.h"
+#include "tests/e2e/store.h"
 
 using namespace ash::test;
 
 namespace {
-
-std::map<std::string, std::string> ReadStore(const std::string& db) {
-  std::map<std::string, std::string> out;
-  sqlite3* h = nullptr;
-  if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return out;
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(h, "SELECT key, type, value FROM prefs", -1, &st, nullptr);
-  while (st && sqlite3_step(st) == SQLITE_ROW) {
-    std::string key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    std::string type = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-    std::string value = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-    out[key] = type + ":" + value;
-  }
-  sqlite3_finalize(st);
-  sqlite3_close(h);
-  return out;
-}
 
 TEST(Boot, HeadlessRunReachesTheMenuAndStoresTheFirstStartValues) {
   const std::string dir = TempDir("boot");

@@ -9,26 +9,11 @@
 
 #include "tests/e2e/png.h"
 #include "tests/e2e/run_binary.h"
-
+#include "tests/e2e/store.h"
 
 using namespace ash::test;
 
 namespace {
-
-std::map<std::string, std::string> StoreOf(const std::string& db) {
-  std::map<std::string, std::string> out;
-  sqlite3* h = nullptr;
-  if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return out;
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(h, "SELECT key, type, value FROM prefs", -1, &st, nullptr);
-  while (st && sqlite3_step(st) == SQLITE_ROW)
-    out[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] =
-        std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))) + ":" +
-        reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-  sqlite3_finalize(st);
-  sqlite3_close(h);
-  return out;
-}
 
 TEST(Road, FreshPlayerPassesTheTutorialAndWinsTheFirstLevel) {
   const std::string dir = TempDir("road");
@@ -48,7 +33,7 @@ TEST(Road, FreshPlayerPassesTheTutorialAndWinsTheFirstLevel) {
   EXPECT_EQ(scenes, (std::vector<std::string>{"Splash", "UiMission", "ZombieBg1Tutorial", "ZombieBg1", "UiMission"}));
   EXPECT_EQ(steps, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
 
-  auto store = StoreOf(dir + "/prefs.db");
+  auto store = ReadStore(dir + "/prefs.db");
   const std::pair<const char*, const char*> expected[] = {
       {"AshgraveTUTORIALCOMPLETE", "int:1"},     {"GUN1status", "int:2"},
       {"GUN3status", "int:2"},                   {"AshgravePRIMARYWEAPON", "string:GUN1"},

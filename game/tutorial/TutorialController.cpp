@@ -26,10 +26,12 @@ void TutorialController::OnDisable() {
     gp->selectBomb.Remove(this);
     gp->Usehealthboost.Remove(this);
   }
-  if (subscribed_) {
-    DamageHandler_Zombie::zombieHit.Remove(this);
-    DamageHandler_Zombie::zombiejump.Remove(this);
-  }
+  for (const Ref<DamageHandler_Zombie>& h : hookedZombies_)
+    if (DamageHandler_Zombie* z = h.get()) {
+      z->zombieHit.Remove(this);
+      z->zombiejump.Remove(this);
+    }
+  hookedZombies_.clear();
   subscribed_ = false;
   hookedCrosshair_ = nullptr;
   hookedLook_ = nullptr;
@@ -64,11 +66,9 @@ void TutorialController::Start() {
   } else {
     ash::log::warn("TutorialController: no crosshair in the scene; the aiming steps cannot advance");
   }
-  WatchHealth(zombie1);
-  WatchHealth(zombie2);
-  for (const auto& z : listZombieForBomb) WatchHealth(z);
-  DamageHandler_Zombie::zombieHit.Add(this, [this](float health) { OnZombieHit(health); });
-  DamageHandler_Zombie::zombiejump.Add(this, [this] { OnZombieLanded(); });
+  HookZombie(zombie1);
+  HookZombie(zombie2);
+  for (const auto& z : listZombieForBomb) HookZombie(z);
   subscribed_ = true;
   if (Gameplay* gp = Gameplay::instance.get()) {
     gp->selectBomb.Add(this, [this](int n) { Tutorial10(n); });
@@ -182,32 +182,20 @@ bool TutorialController::OnLiveZombie(const GameObject& obj) {
   return !h || h->health > 0;
 }
 
-// --- who sent a zombie notification ---
+// --- the placed zombies' notifications ---
 
-void TutorialController::WatchHealth(const Ref<GameObject>& zombie) {
+void TutorialController::HookZombie(const Ref<GameObject>& zombie) {
   GameObject* z = zombie.get();
-  if (!z) return;
-  if (auto* h = z->GetComponent<DamageHandler_Zombie>()) watched_.push_back({zombie, h->health});
+  auto* h = z ? z->GetComponent<DamageHandler_Zombie>() : nullptr;
+  if (!h) return;
+  for (const Ref<DamageHandler_Zombie>& hooked : hookedZombies_)
+    if (hooked.get() == h) return;  // listed twice: one subscription
+  h->zombieHit.Add(this, [this, z](float health) { OnZombieHit(z, health); });
+  h->zombiejump.Add(this, [this, z] { OnZombieLanded(z); });
+  hookedZombies_.push_back(h->self<DamageHandler_Zombie>());
 }
 
-GameObject* TutorialController::WhoWasHit(float health) {
-  GameObject* changed = nullptr;
-  GameObject* atHealth = nullptr;
-  for (Watched& w : watched_) {
-    GameObject* z = w.zombie.get();
-    if (!z) continue;
-    auto* h = z->GetComponent<DamageHandler_Zombie>();
-    if (!h) continue;
-    if (!changed && h->health != w.health) changed = z;
-    if (!atHealth && h->health == health && z->activeInHierarchy()) atHealth = z;
-    w.health = h->health;
-  }
-  return changed ? changed : atHealth;
-}
-
-void TutorialController::OnZombieHit(float health) {
-  GameObject* who = WhoWasHit(health);
-  if (!who) return;  // a zombie the tutorial does not watch
+void TutorialController::OnZombieHit(const GameObject* who, float health) {
   if (who == zombie1.get()) Tutorial2(health);
   if (who == zombie2.get()) Tutorial8(health);
   if (IsLessonZombie(who)) Tutorial11(health);
@@ -217,14 +205,9 @@ void TutorialController::Launch(const Ref<GameObject>& zombie) {
   GameObject* z = zombie.get();
   if (!z || z->activeSelf()) return;  // already out: launched once
   z->SetActive(true);
-  inTheAir_.push_back(zombie);
 }
 
-void TutorialController::OnZombieLanded() {
-  std::erase_if(inTheAir_, [](const Ref<GameObject>& z) { return !z; });
-  if (inTheAir_.empty()) return;
-  GameObject* who = inTheAir_.front().get();
-  inTheAir_.erase(inTheAir_.begin());
+void TutorialController::OnZombieLanded(const GameObject* who) {
   if (who == zombie2.get()) Tutorial5();
   if (IsLessonZombie(who)) Tutorial9();
 }

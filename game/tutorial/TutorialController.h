@@ -22,6 +22,8 @@
 #include "kits/fps/crosshair.h"
 #include "kits/fps/player.h"
 
+class DamageHandler_Zombie;
+
 class Gameplay;
 
 class TutorialController : public ash::Component {
@@ -117,21 +119,12 @@ class TutorialController : public ash::Component {
   // has a damage handler) has health left. A dying zombie is no target to find.
   static bool OnLiveZombie(const ash::GameObject& obj);
 
-  // The zombie notifications are shared by every zombie, so the sender is worked out here:
-  // a hit is the watched zombie whose health changed since the last notification (else one at
-  // that health); a landing is the oldest launched train zombie still in the air (train
-  // entrances all last the same time, so they land in launch order).
-  void OnZombieHit(float health);
-  void OnZombieLanded();
-  ash::GameObject* WhoWasHit(float health);
-  void WatchHealth(const ash::Ref<ash::GameObject>& zombie);
-  void Launch(const ash::Ref<ash::GameObject>& zombie);  // activates a train zombie, queued for landing
-  struct Watched {
-    ash::Ref<ash::GameObject> zombie;
-    float health = 0;
-  };
-  std::vector<Watched> watched_;
-  std::vector<ash::Ref<ash::GameObject>> inTheAir_;
+  // Listens to the hits and the landing of one placed zombie (its own damage handler's events).
+  void HookZombie(const ash::Ref<ash::GameObject>& zombie);
+  void OnZombieHit(const ash::GameObject* who, float health);
+  void OnZombieLanded(const ash::GameObject* who);
+  void Launch(const ash::Ref<ash::GameObject>& zombie);  // activates a train zombie once
+  std::vector<ash::Ref<DamageHandler_Zombie>> hookedZombies_;
 
   bool subscribed_ = false;
   bool firstZombieDown_ = false;    // zombie1's death was handled (reload lesson shown)

@@ -138,10 +138,8 @@ void TutorialController::Tutorial6(GameObject& obj) {
 
 void TutorialController::Tutorial7() {
   if (tutorialCounter != 5) return;
-  if (GameObject* z = zombie2.get()) {
+  if (GameObject* z = zombie2.get())
     if (auto* h = z->GetComponent<DamageHandler_Zombie>()) h->Killtween();
-    std::erase_if(inTheAir_, [z](const Ref<GameObject>& r) { return r.get() == z; });  // it will not land now
-  }
   SetPaused(false);
   Trigger(zoombutton, "Default");
   SetInteractable(zoombutton, false);

@@ -41,10 +41,10 @@ class DamageHandler_Zombie : public ash::fps::DamageHandler {
   ash::Routine healthCoroutin;             // ShowHealthCanvas, prepared when enabled, never started here
   ash::RoutineHandle JumpZombieFromTraincoroutine;  // the running train entrance (Killtween stops it)
 
-  // Raised after every hit with the current health, and when a train entrance has ended. Static:
-  // the tutorial listens to every zombie of its scene.
-  static inline ash::Event<float> zombieHit;
-  static inline ash::Event<> zombiejump;
+  // Raised after every hit with the current health, and when a train entrance has ended. Each
+  // zombie raises its own: the tutorial listens to the zombies it placed.
+  ash::Event<float> zombieHit;
+  ash::Event<> zombiejump;
 
   void Awake() override;
   void OnEnable() override;

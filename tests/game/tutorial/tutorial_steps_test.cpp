@@ -106,7 +106,7 @@ TEST(TutorialSteps, ZombieTwoLandsAndTheMapLessonRuns) {
   TutorialWorld t;
   t.Build();
   t.Reach(4);
-  t.Land();  // zombie 2, the only zombie in the air
+  t.Land(t.zombie2);
   EXPECT_TRUE(t.Shown(t.tc->tutorailMAp));
   EXPECT_TRUE(t.Pulsing(t.tc->minimap));
   t.zombie2->GetComponent<zombiepathfind>()->SetEnabled(true);  // walking after its landing
@@ -155,11 +155,11 @@ TEST(TutorialSteps, GrenadeLessonCountsOnlyItsOwnZombies) {
   t.w().RunFor(2.0);
   for (auto* z : t.bomb) EXPECT_TRUE(z->activeSelf());
 
-  t.Land();
-  t.Land();
+  t.Land(t.bomb[0]);
+  t.Land(t.bomb[1]);
   EXPECT_EQ(t.tc->tutorialCounter, 6);
   for (auto* z : t.bomb) z->GetComponent<zombiepathfind>()->SetEnabled(true);
-  t.Land();  // the third landing
+  t.Land(t.bomb[2]);  // the third landing
   EXPECT_EQ(t.tc->tutorialCounter, 7);
   EXPECT_EQ(t.Text(), "text 7");
   EXPECT_TRUE(t.Shown(t.tc->weaponBase));
@@ -168,7 +168,7 @@ TEST(TutorialSteps, GrenadeLessonCountsOnlyItsOwnZombies) {
     EXPECT_FALSE(t.PursuitOn(z));
     EXPECT_EQ(t.AnimSpeed(z), 0.0f);
   }
-  t.Land();  // later landings change nothing
+  t.Land(t.bomb[0]);  // later landings change nothing
   EXPECT_EQ(t.tc->tutorialCounter, 7);
 
   t.tc->Tutorial10(3);

@@ -114,9 +114,8 @@ struct TutorialWorld {
   void Hit(ash::GameObject* z, float damage) {
     z->GetComponent<DamageHandler_Zombie>()->Damage(ash::fps::DamageInfo(damage, nullptr, ash::fps::DamageType::Bullet));
   }
-  // What the train entrance raises when it ends (the zombie that landed is worked out by the
-  // controller).
-  void Land() { DamageHandler_Zombie::zombiejump.Invoke(); }
+  // What a zombie's train entrance raises when it ends.
+  void Land(ash::GameObject* z) { z->GetComponent<DamageHandler_Zombie>()->zombiejump.Invoke(); }
 
   bool Shown(const ash::Ref<ash::GameObject>& o) const { return o && o->activeSelf(); }
   bool Interactable(const ash::Ref<ash::GameObject>& o) const { return o->GetComponent<ash::Button>()->interactable; }
@@ -144,7 +143,7 @@ struct TutorialWorld {
     if (tc->tutorialCounter < 7 && counter >= 7) {
       Hit(zombie2, 100);
       world->RunFor(3.5);  // the three lesson zombies come out 1 s apart
-      for (int i = 0; i < 3; ++i) Land();
+      for (ash::GameObject* z : bomb) Land(z);
     }
     if (tc->tutorialCounter < 8 && counter >= 8) tc->Tutorial10(3);
   }

@@ -52,11 +52,10 @@ TEST(ZombieEntrance, ControllerAndMirrorBySpawnPoint) {
 TEST(ZombieEntrance, TrainJumpLandsDropsAndHandsOverToPursuit) {
   ZombieWorld zw;
   int jumps = 0;
-  DamageHandler_Zombie::zombiejump.Add(&zw, [&] { ++jumps; });
   ash::GameObject& z = zw.Spawn(MC::MaleZombie, "jumptrain1", ash::Vec3(0, 2, 0));
+  z.GetComponent<DamageHandler_Zombie>()->zombiejump.Add(&zw, [&] { ++jumps; });
   zw.w().Frame();
   zw.Run(6.5);  // one frame, 5 s standing, 1 s jump
-  DamageHandler_Zombie::zombiejump.Remove(&zw);
   EXPECT_EQ(jumps, 1);
   EXPECT_NEAR(z.transform().position().y, 2 - 1.926f, 1e-3);
   EXPECT_NEAR(z.transform().position().z, 3.0f, 1e-3) << "1 m out, then 2 m down the jump";
@@ -67,9 +66,9 @@ TEST(ZombieEntrance, TrainJumpLandsDropsAndHandsOverToPursuit) {
 TEST(ZombieEntrance, KilledMidJumpStopsWhereItIsButStillReportsTheLanding) {
   ZombieWorld zw;
   int jumps = 0;
-  DamageHandler_Zombie::zombiejump.Add(&zw, [&] { ++jumps; });
   ash::GameObject& z = zw.Spawn(MC::MaleZombie, "jumptrain1", ash::Vec3(0, 2, 0));
   auto* h = z.GetComponent<DamageHandler_Zombie>();
+  h->zombiejump.Add(&zw, [&] { ++jumps; });
   h->deathDelay = {3, 3};
   zw.w().Frame();
   zw.Run(5.5);
@@ -79,7 +78,6 @@ TEST(ZombieEntrance, KilledMidJumpStopsWhereItIsButStillReportsTheLanding) {
   EXPECT_EQ(z.transform().position(), at);
   EXPECT_EQ(jumps, 1);
   EXPECT_FALSE(z.GetComponent<zombiepathfind>()->enabled()) << "a dead zombie is not handed over";
-  DamageHandler_Zombie::zombiejump.Remove(&zw);
 }
 
 TEST(ZombieDamage, BodyPartReactions) {
@@ -107,11 +105,10 @@ TEST(ZombieDamage, BodyPartReactions) {
     auto* anim = z.GetComponent<ash::Animator>();
     if (c.oneLegMissing) zw.Part(z, "Body/RightLeg")->SetActive(false);
     float reported = -1;
-    DamageHandler_Zombie::zombieHit.Add(&zw, [&](float hp) { reported = hp; });
+    h->zombieHit.Add(&zw, [&](float hp) { reported = hp; });
     ash::GameObject* part = zw.Part(z, c.part);
     h->Damage(DamageInfo::Hit(10, &zw.player->transform(), &zw.player->transform(), c.type, &part->transform(),
                               part->transform().position()));
-    DamageHandler_Zombie::zombieHit.Remove(&zw);
 
     for (const char* t : {"DIE", "HealthDown", "Crawl"})
       EXPECT_EQ(anim->IsTriggerSet(t), std::string(c.trigger) == t) << c.label << " " << t;
@@ -160,10 +157,9 @@ TEST(ZombieDeath, CountedOnceReportedAndReplacedByACorpseWithTheSameLimbs) {
     auto* h = z.GetComponent<DamageHandler_Zombie>();
     for (const char* limb : c.lost) zw.Part(z, std::string("Body/") + limb)->SetActive(false);
     int hits = 0;
-    DamageHandler_Zombie::zombieHit.Add(&zw, [&](float) { ++hits; });
+    h->zombieHit.Add(&zw, [&](float) { ++hits; });
     h->Damage(DamageInfo(500, &zw.player->transform(), DamageType::Bullet));
     h->Damage(DamageInfo(500, &zw.player->transform(), DamageType::Bullet));  // after death: no health change
-    DamageHandler_Zombie::zombieHit.Remove(&zw);
     EXPECT_EQ(hits, 2) << "a hit after death is still announced";
     EXPECT_FLOAT_EQ(h->health, 80 - 500);
     EXPECT_FALSE(z.GetComponent<ash::NavMeshAgent>()->enabled());

@@ -175,6 +175,61 @@ TEST_F(WindowFixture, FocusLossPausesTheApplicationAndReleasesHeldInput) {
   EXPECT_FALSE(probe->seen.back());
 }
 
+// The window's own translation of touch and game-controller events: what the look, the trigger
+// and the buttons of a level read. (Mouse and keys are covered by the other window tests.)
+TEST_F(WindowFixture, SdlFingersAndControllerReachTouchesAxesAndActions) {
+  Frames(1);
+  SDL_Event e{};
+  e.type = SDL_FINGERDOWN;
+  e.tfinger.fingerId = 42;
+  e.tfinger.x = 0.75f;
+  e.tfinger.y = 0.25f;  // SDL: from the top
+  SDL_PushEvent(&e);
+  Frames(1);
+  ASSERT_EQ(Input::touchCount(), 1);
+  Touch t = Input::GetTouch(0);
+  EXPECT_NEAR(t.position.x, 0.75f * Canvas::screenSize.x, 1.0f);
+  EXPECT_NEAR(t.position.y, 0.75f * Canvas::screenSize.y, 1.0f) << "the game's screen points are y-up";
+  e.type = SDL_FINGERMOTION;
+  e.tfinger.x = 0.80f;
+  SDL_PushEvent(&e);
+  Frames(1);
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_GT(Input::GetTouch(0).position.x, t.position.x);
+  e.type = SDL_FINGERUP;
+  SDL_PushEvent(&e);
+  Frames(2);
+  EXPECT_EQ(Input::touchCount(), 0);
+
+  auto axis = [](Uint8 a, Sint16 v) {
+    SDL_Event m{};
+    m.type = SDL_CONTROLLERAXISMOTION;
+    m.caxis.axis = a;
+    m.caxis.value = v;
+    SDL_PushEvent(&m);
+  };
+  auto button = [](Uint8 b, bool down) {
+    SDL_Event m{};
+    m.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    m.cbutton.button = b;
+    SDL_PushEvent(&m);
+  };
+  axis(SDL_CONTROLLER_AXIS_RIGHTX, 32767);
+  axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+  button(SDL_CONTROLLER_BUTTON_X, true);
+  Frames(1);
+  EXPECT_GT(Input::GetAxis("Mouse X"), 0.0f) << "the right stick turns the view";
+  EXPECT_TRUE(Input::GetButton("Fire")) << "the right trigger";
+  EXPECT_TRUE(Input::GetButton("Reload")) << "X";
+  axis(SDL_CONTROLLER_AXIS_RIGHTX, 0);
+  axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
+  button(SDL_CONTROLLER_BUTTON_X, false);
+  Frames(1);
+  EXPECT_EQ(Input::GetAxis("Mouse X"), 0.0f);
+  EXPECT_FALSE(Input::GetButton("Fire"));
+  EXPECT_FALSE(Input::GetButton("Reload"));
+}
+
 TEST_F(WindowFixture, SdlTextInputTypesIntoTheFocusedField) {
   GameObject& canvas = world->CreateObject("Canvas");
   canvas.AddComponent<Canvas>();

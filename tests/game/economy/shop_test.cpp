@@ -215,7 +215,7 @@ TEST(AdditemToINventory, GivesOneItemOfItsTypeToTheInventoryBesideIt) {
   ash::GameObject& player = s.NewObject("Player");
   auto* inv = player.AddComponent<ash::fps::Inventory>();
   auto* top = player.AddComponent<AdditemToINventory>();
-  auto type = std::make_shared<ash::fps::ItemType>(ash::fps::ItemType{"Medkit"});
+  auto type = std::make_shared<ash::fps::ItemType>(ash::fps::ItemType{"Medkit", nullptr});
   top->addutintbank = type;
   s.w().Frame();
   top->RemoveItemtoinventory();

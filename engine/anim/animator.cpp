@@ -311,7 +311,10 @@ bool Animator::TryTransitions(int layer, float prevTime) {
 }
 
 void Animator::BuildPose() {
-  pose_.clear();
+  // Entries are reused from tick to tick (a crowd of animators would otherwise allocate every
+  // joint of every animator each frame): all start from zero, and the ones no layer touched this
+  // tick are dropped at the end. Every touched entry has at least one channel flag set.
+  for (auto& [_, p] : pose_) p = JointPose{};
   for (size_t i = 0; i < layers_.size(); ++i) {
     const AnimatorLayer& def = controller_->layers[i];
     const LayerRun& L = layers_[i];
@@ -319,10 +322,17 @@ void Animator::BuildPose() {
     const float w = i == 0 ? 1.0f : std::clamp(def.weight, 0.0f, 1.0f);
     if (w <= 0) continue;
     // This layer's pose: the current state, cross-faded from the previous one while a fade runs.
-    std::unordered_map<std::string, JointPose> layerPose;
+    std::vector<LayerJoint>& layerPose = layerPose_;
+    layerPose.clear();
+    auto entry = [&](const std::string& joint) -> JointPose& {
+      for (LayerJoint& j : layerPose)
+        if (j.joint == &joint || *j.joint == joint) return j.pose;
+      layerPose.push_back(LayerJoint{&joint, JointPose{}});
+      return layerPose.back().pose;
+    };
     auto add = [&](const AnimatorState& s, float t, float f) {
       for (const JointCurve& c : s.pose) {
-        JointPose& p = layerPose[c.joint];
+        JointPose& p = entry(c.joint);
         const Vec3 v = c.Sample(Wrapped(s, t));
         switch (c.channel) {
           case JointCurve::Channel::Rotation:
@@ -346,8 +356,9 @@ void Animator::BuildPose() {
       add(def.states[size_t(L.prevState)], L.prevTime, 1 - a);
     }
     add(def.states[size_t(L.state)], L.time, a);
-    for (auto& [joint, p] : layerPose) {
-      JointPose& out = pose_[joint];
+    for (const LayerJoint& j : layerPose) {
+      const JointPose& p = j.pose;
+      JointPose& out = pose_[*j.joint];
       out.euler = out.euler + (p.euler - out.euler) * w;
       out.offset = out.offset + (p.offset - out.offset) * w;
       out.scale = out.scale + (p.scale - out.scale) * w;
@@ -356,9 +367,11 @@ void Animator::BuildPose() {
       out.hasScale |= p.hasScale;
     }
   }
+  std::erase_if(pose_, [](const auto& e) { return !e.second.hasRotation && !e.second.hasPosition && !e.second.hasScale; });
 }
 
 void Animator::ApplyPose() {
+  size_t applied = 0;  // distinct bound joints written this tick
   for (auto& [joint, p] : pose_) {
     auto it = bound_.find(joint);
     if (it == bound_.end() || !it->second.object) {
@@ -376,8 +389,10 @@ void Animator::ApplyPose() {
     t.localRotation = b.restRotation * QuatFromEuler(p.euler);
     t.localPosition = b.restPosition + p.offset;
     t.localScale = b.restScale * (Vec3(1) + p.scale);
+    ++applied;
   }
-  // Joints no state animates any more return to rest.
+  // Joints no state animates any more return to rest (none when every bound joint was written).
+  if (applied == bound_.size()) return;
   for (auto& [joint, b] : bound_)
     if (!pose_.count(joint)) RestoreRest(b);
 }

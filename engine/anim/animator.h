@@ -197,6 +197,11 @@ class Animator : public Component {
   std::unordered_map<std::string, bool> bools_;
   std::unordered_set<std::string> triggersSet_;
   std::unordered_map<std::string, JointPose> pose_;
+  struct LayerJoint {
+    const std::string* joint;  // into the controller's curves, alive for the tick
+    JointPose pose;
+  };
+  std::vector<LayerJoint> layerPose_;  // scratch of BuildPose, kept for its capacity
   struct Bound {
     Ref<GameObject> object;
     Quat restRotation;

@@ -217,6 +217,37 @@ TEST(Animator, PoseCurvesMoveChildJointsAndRestWhenUnused) {
   EXPECT_NEAR(r.obj.transform().localScale.x, 1.0f, 1e-6f);
 }
 
+TEST(Animator, PoseIsRebuiltEachTickAcrossLayersAndFades) {
+  Rig r;
+  r.world.CreateObject("Arm", &r.obj.transform());
+  auto c = std::make_shared<AnimatorController>();
+  auto hold = [](AnimatorState& s, const Vec3& euler) {
+    s.pose.push_back({"Arm", JointCurve::Channel::Rotation, {{0.0f, euler}, {1.0f, euler}}});
+  };
+  hold(c->layers[0].AddState("Low", 1.0f, true), Vec3(20, 0, 0));
+  c->layers[0].AddState("Still", 1.0f, true);
+  c->layers[0].AddTransition("Low", "Still").WhenTrigger("Stop").duration = 1.0f;
+  c->AddTrigger("Stop");
+  AnimatorLayer& upper = c->layers.emplace_back();
+  upper.name = "Upper";
+  upper.weight = 0.5f;
+  hold(upper.AddState("High", 1.0f, true), Vec3(40, 0, 0));
+  r.anim->SetController(c);
+  for (int i = 0; i < 3; ++i) {  // values never pile up from one tick to the next
+    r.anim->Tick(0.1f);
+    ASSERT_EQ(r.anim->pose().size(), 1u);
+    EXPECT_NEAR(r.anim->pose().at("Arm").euler.x, 30.0f, 1e-4f);
+  }
+  r.anim->SetTrigger("Stop");
+  r.anim->Tick(0.1f);  // the fade starts at full weight of the state left
+  r.anim->Tick(0.5f);  // halfway: base 10, upper layer halfway to 40
+  EXPECT_NEAR(r.anim->pose().at("Arm").euler.x, 25.0f, 1e-3f);
+  upper.weight = 0;  // the controller is shared data; a weightless layer drops out
+  r.anim->Tick(0.6f);  // the fade is over and nothing animates the joint
+  EXPECT_TRUE(r.anim->pose().empty());
+  EXPECT_NEAR(glm::angle(r.obj.transform().Find("Arm")->localRotation), 0.0f, 1e-4f);
+}
+
 TEST(Animator, RunsInTheAnimatePhaseOnScaledTime) {
   Rig r;
   r.rx->Listen("Step");

@@ -126,7 +126,21 @@ void AudioSource::PlayOneShot(AudioClipPtr c, float volumeScale) {
   RefreshMixView();
 }
 
+AudioSource::Ears AudioSource::EarsOf(const AudioListener* listener) {
+  Ears e;
+  if (!listener) return e;
+  e.present = true;
+  e.position = listener->transform().position();
+  e.right = listener->transform().right();
+  return e;
+}
+
 void AudioSource::RefreshMixView() {
+  const bool spatial = std::isfinite(spatialBlend) && spatialBlend > 0;
+  RefreshMixView(spatial ? EarsOf(AudioSystem::Of(world()).listener()) : Ears{});
+}
+
+void AudioSource::RefreshMixView(const Ears& ears) {
   mix_.playing = playing_;
   mix_.paused = paused_;
   mix_.loop = loop;
@@ -135,15 +149,14 @@ void AudioSource::RefreshMixView() {
   float gain = mute ? 0.0f : std::clamp(std::isfinite(volume) ? volume : 0.0f, 0.0f, 1.0f);
   float panLeft = 1, panRight = 1;
   const float blend = std::clamp(std::isfinite(spatialBlend) ? spatialBlend : 0.0f, 0.0f, 1.0f);
-  AudioListener* ears = blend > 0 ? AudioSystem::Of(world()).listener() : nullptr;
-  if (ears) {
-    const Vec3 toSource = transform().position() - ears->transform().position();
+  if (blend > 0 && ears.present) {
+    const Vec3 toSource = transform().position() - ears.position;
     const float distance = glm::length(toSource);
     const float near = std::max(0.0f, minDistance);
     const float far = std::max(near + 1e-3f, maxDistance);
     const float attenuation = std::clamp(1.0f - (distance - near) / (far - near), 0.0f, 1.0f);
     // Equal-power pan from the side the source is on; a source at the ears sits in the middle.
-    const float side = distance > 1e-4f ? glm::dot(toSource / distance, ears->transform().right()) : 0.0f;
+    const float side = distance > 1e-4f ? glm::dot(toSource / distance, ears.right) : 0.0f;
     const float angle = (std::clamp(side, -1.0f, 1.0f) + 1.0f) * 0.25f * 3.14159265f;  // [0, pi/2]
     const float flatPan = std::sqrt(0.5f);
     panLeft = (1 - blend) + blend * std::cos(angle) / flatPan;
@@ -184,6 +197,7 @@ void AudioSystem::Animate(float) {
   std::lock_guard lock(mutex_);
   if (framesSinceMix_ < (1 << 20)) ++framesSinceMix_;
   const bool consumerGone = framesSinceMix_ > kStaleMixFrames;
+  const AudioSource::Ears ears = AudioSource::EarsOf(listener());
   for (AudioSource* s : sources_) {
     const double rate = std::isfinite(s->pitch) ? std::max(0.0f, s->pitch) : 0.0f;
     if (s->playing_ && !s->paused_ && s->clip) {
@@ -199,7 +213,7 @@ void AudioSystem::Animate(float) {
       s->mix_.pendingShots.clear();
       if (!s->playing_) s->mix_.consumedPlayId = s->mix_.playId;
     }
-    s->RefreshMixView();
+    s->RefreshMixView(ears);
   }
 }
 

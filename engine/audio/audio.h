@@ -125,7 +125,15 @@ class AudioSource : public Component {
     };
     std::vector<PendingShot> pendingShots;  // one-shots the mixer has not started yet
   };
+  // Where the enabled listener is, read once per frame for every source.
+  struct Ears {
+    bool present = false;
+    Vec3 position{0.0f};
+    Vec3 right{1.0f, 0.0f, 0.0f};
+  };
+  static Ears EarsOf(const AudioListener* listener);
   void RefreshMixView();  // caller holds the system's lock
+  void RefreshMixView(const Ears& ears);
 
   double cursor_ = 0;  // frames of `clip`, on the game clock
   bool playing_ = false;

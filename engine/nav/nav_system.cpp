@@ -31,7 +31,9 @@ dtCrowdAgentParams MakeParams(NavMeshAgent& a) {
   p.height = Sane(a.height, 0.1f, 100.0f, 2.0f);
   p.maxAcceleration = Sane(a.acceleration, 0.0f, 1e4f, 0.0f);
   p.maxSpeed = Sane(a.speed, 0.0f, 1e3f, 0.0f);
-  p.collisionQueryRange = p.radius * 12.0f;
+  // Neighbours and walls within this range steer the agent; the crowd keeps only the few nearest
+  // anyway. A wider range only makes every agent of a dense pack scan more of its packmates.
+  p.collisionQueryRange = p.radius * 8.0f;
   p.pathOptimizationRange = p.radius * 30.0f;
   p.separationWeight = 2.0f;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;

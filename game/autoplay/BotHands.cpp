@@ -18,29 +18,18 @@ namespace {
 constexpr int kFireFinger = 3;  // the look pad's finger is another one: both can be down at once
 constexpr int kTapFinger = 4;
 
-void GamepadButton(int button, bool down) {
+// One event as the window would send it for a device's button, key or axis.
+void Send(InputEvent::Type type, int code, bool down, float value = 0) {
   InputEvent e;
-  e.type = InputEvent::Type::GamepadButton;
-  e.code = button;
+  e.type = type;
+  e.code = code;
   e.down = down;
-  Input::Inject(e);
-}
-
-void GamepadAxis(int axis, float value) {
-  InputEvent e;
-  e.type = InputEvent::Type::GamepadAxis;
-  e.code = axis;
   e.value = value;
   Input::Inject(e);
 }
-
-void MouseButton(int button, bool down) {
-  InputEvent e;
-  e.type = InputEvent::Type::MouseButton;
-  e.code = button;
-  e.down = down;
-  Input::Inject(e);
-}
+void GamepadButton(int button, bool down) { Send(InputEvent::Type::GamepadButton, button, down); }
+void GamepadAxis(int axis, float value) { Send(InputEvent::Type::GamepadAxis, axis, false, value); }
+void MouseButton(int button, bool down) { Send(InputEvent::Type::MouseButton, button, down); }
 
 // The HUD button a finger presses for each action.
 const std::map<std::string, std::string>& TouchButtons() {

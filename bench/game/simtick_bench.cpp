@@ -3,7 +3,10 @@
 // set-up plays N * 1.2 s of game time first.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "engine/audio/audio.h"
+#include "engine/core/memory.h"
 #include "engine/prefs/prefs.h"
 #include "game/levelplay/AUDIOCONTROLLER.h"
 #include "game/levelplay/Gameplay.h"
@@ -16,6 +19,7 @@ using MC = MissionController;
 
 static void SimTick(benchmark::State& state) {
   const int n = int(state.range(0));
+  memory::EnableHeapHugePages();  // as the game does at start
   auto prefs = PrefsStore::OpenInMemory();
   PlayerPrefs::Bind(prefs.get());
   {
@@ -50,10 +54,19 @@ static void SimTick(benchmark::State& state) {
       keepAlive();
       w.Frame();
     }
+    w.profile.Reset();
+    w.profile.enabled = true;
     for (auto _ : state) {
       keepAlive();
       w.Frame();
     }
+    w.profile.enabled = false;
+    // Where the frame went, in ms a frame (sections under 2 % of the frame are left out).
+    const double frames = double(std::max<uint64_t>(1, w.profile.frames()));
+    double total = 0;
+    for (const auto& s : w.profile.sections()) total += s.seconds;
+    for (const auto& s : w.profile.sections())
+      if (s.seconds > 0.02 * total) state.counters[s.name] = s.seconds * 1e3 / frames;
     state.counters["zombies"] = double(Gameplay::instance ? Gameplay::instance->noOFnormalzombie : 0);
   }
   PlayerPrefs::Bind(nullptr);

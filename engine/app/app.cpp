@@ -6,6 +6,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
+#include "engine/core/memory.h"
 #include "engine/platform/application.h"
 #include "engine/platform/frontend.h"
 #include "engine/platform/input.h"
@@ -51,6 +52,7 @@ nlohmann::json TraceValue(PrefsStore::Type type, const std::string& value) {
 }  // namespace
 
 int RunApp(const AppOptions& options, const GameSetup& setup) {
+  memory::EnableHeapHugePages();  // before anything big is built
   const std::string dataDir = ResolveDataDir(options.dataDir);
   Application::SetPersistentDataPath(dataDir);
   std::string error;

@@ -1,10 +1,15 @@
 #include "engine/core/world.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <thread>
 
 #include "engine/core/log.h"
+#include "engine/core/memory.h"
 
 namespace ash {
 
@@ -402,6 +407,34 @@ void World::Frame() {
   time.deltaTime = dt;
   time.time += dt;
 
+  // The profile reads the wall clock between phases; off, each mark is one branch.
+  const bool profiling = profile.enabled;
+  auto clockNow = [] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
+  double mark = profiling ? clockNow() : 0;
+  // Slot hints for the fixed sections (checked by name, so worlds may share them).
+  static size_t slotFixedScripts = SIZE_MAX, slotInput = SIZE_MAX, slotUpdate = SIZE_MAX, slotRoutines = SIZE_MAX,
+                slotLate = SIZE_MAX, slotGui = SIZE_MAX, slotEnd = SIZE_MAX;
+  auto lap = [&](size_t& slot, const char* name) {
+    if (!profiling) return;
+    const double t = clockNow();
+    profile.Add(slot, name, t - mark);
+    mark = t;
+  };
+  auto systemLap = [&](size_t i, int phase) {
+    if (!profiling) return;
+    const double t = clockNow();
+    if (i >= systemSlots_.size()) systemSlots_.resize(systems_.size());  // added during the frame
+    SystemSlots& ss = systemSlots_[i];
+    if (ss.labels[0].empty()) {
+      const std::string name = systems_[i]->ProfileName();
+      ss.labels[0] = name + " fixed";
+      ss.labels[1] = name + " animate";
+      ss.labels[2] = name + " render";
+    }
+    profile.Add(ss.slots[phase], ss.labels[phase], t - mark);
+    mark = t;
+  };
+
   // 2. fixed steps
   fixedAccumulator_ += dt;
   int steps = 0;
@@ -413,8 +446,13 @@ void World::Frame() {
     const float saved = time.deltaTime;
     time.deltaTime = fixed;
     Tick(fixedUpdaters_, [](Component* c) { c->FixedUpdate(); });
-    for (auto& s : systems_) s->FixedStep(fixed);
+    lap(slotFixedScripts, "fixed scripts");
+    for (size_t i = 0; i < systems_.size(); ++i) {
+      systems_[i]->FixedStep(fixed);
+      systemLap(i, 0);
+    }
     scheduler.ResumeFixedPhase();
+    lap(slotFixedScripts, "fixed scripts");
     time.deltaTime = saved;
     time.inFixedStep = false;
   }
@@ -422,13 +460,24 @@ void World::Frame() {
 
   // 3-9
   for (auto& s : systems_) s->Input();
+  lap(slotInput, "input");
   RunPendingStarts();
   Tick(updaters_, [](Component* c) { c->Update(); });
+  lap(slotUpdate, "update");
   scheduler.ResumeUpdatePhase();
-  for (auto& s : systems_) s->Animate(dt);
+  lap(slotRoutines, "routines");
+  for (size_t i = 0; i < systems_.size(); ++i) {
+    systems_[i]->Animate(dt);
+    systemLap(i, 1);
+  }
   Tick(lateUpdaters_, [](Component* c) { c->LateUpdate(); });
+  lap(slotLate, "late update");
   Tick(guiDrawers_, [](Component* c) { c->OnGUI(); });
-  for (auto& s : systems_) s->Render();
+  lap(slotGui, "gui");
+  for (size_t i = 0; i < systems_.size(); ++i) {
+    systems_[i]->Render();
+    systemLap(i, 2);
+  }
 
   // 10-12
   scheduler.ResumeEndOfFramePhase();
@@ -437,6 +486,49 @@ void World::Frame() {
   for (auto& s : systems_) s->EndFrame();
   scheduler.Compact();
   CompactTickLists();
+  memory::AdviseHeapGrowth();
+  lap(slotEnd, "end of frame");
+  if (profiling) profile.CountFrame();
+}
+
+// --- profile ---
+
+std::string WorldSystem::ProfileName() const {
+  const char* raw = typeid(*this).name();
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(raw, nullptr, nullptr, &status), std::free);
+  std::string name = status == 0 && d ? d.get() : raw;
+  if (name.rfind("ash::", 0) == 0) name.erase(0, 5);
+  return name;
+}
+
+void FrameProfile::Add(size_t& slot, const std::string& name, double seconds) {
+  if (slot >= sections_.size() || sections_[slot].name != name) {
+    slot = sections_.size();
+    for (size_t i = 0; i < sections_.size(); ++i)
+      if (sections_[i].name == name) slot = i;
+    if (slot == sections_.size()) sections_.push_back({name, 0});
+  }
+  sections_[slot].seconds += seconds;
+}
+
+void FrameProfile::Add(size_t& slot, const char* name, double seconds) {
+  if (slot < sections_.size() && sections_[slot].name == name) {
+    sections_[slot].seconds += seconds;
+    return;
+  }
+  Add(slot, std::string(name), seconds);
+}
+
+double FrameProfile::Seconds(const std::string& name) const {
+  for (const Section& s : sections_)
+    if (s.name == name) return s.seconds;
+  return 0;
+}
+
+void FrameProfile::Reset() {
+  for (Section& s : sections_) s.seconds = 0;
+  frames_ = 0;
 }
 
 void World::RunFor(double seconds, int maxFrames) {

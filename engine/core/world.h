@@ -31,6 +31,33 @@
 
 namespace ash {
 
+// Where a frame's time goes, phase by phase and system by system. Off by default; when on, each
+// frame adds wall-clock seconds to its sections (a handful of clock reads a frame).
+class FrameProfile {
+ public:
+  bool enabled = false;
+  struct Section {
+    std::string name;
+    double seconds = 0;
+  };
+  // In first-seen order: "fixed scripts", "<System> fixed", "input", "update", "routines",
+  // "<System> animate", "late update", "gui", "<System> render", "end of frame".
+  const std::vector<Section>& sections() const { return sections_; }
+  uint64_t frames() const { return frames_; }
+  double Seconds(const std::string& name) const;  // 0 for an unknown section
+  void Reset();
+
+  // Used by World::Frame.
+  // `slot` caches where the section sits; it is checked against the name.
+  void Add(size_t& slot, const char* name, double seconds);
+  void Add(size_t& slot, const std::string& name, double seconds);
+  void CountFrame() { ++frames_; }
+
+ private:
+  std::vector<Section> sections_;
+  uint64_t frames_ = 0;
+};
+
 // Engine modules (physics, animation, rendering ...) hook into the frame loop through this.
 class WorldSystem {
  public:
@@ -41,6 +68,8 @@ class WorldSystem {
   virtual void Render() {}                 // after LateUpdate and OnGUI
   virtual void EndFrame() {}               // after deferred destroys and scene loads
   virtual void ObjectDestroying(GameObject&) {}
+  // The profile's label; the class name by default.
+  virtual std::string ProfileName() const;
 };
 
 class World {
@@ -106,6 +135,7 @@ class World {
   void ApplyPendingLoads();
   void ApplicationPause(bool paused);
   bool quitRequested = false;
+  FrameProfile profile;
 
   // --- systems ---
   template <class T, class... Args>
@@ -152,6 +182,11 @@ class World {
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<std::unique_ptr<WorldSystem>> systems_;
+  struct SystemSlots {
+    size_t slots[3] = {SIZE_MAX, SIZE_MAX, SIZE_MAX};  // fixed, animate, render
+    std::string labels[3];
+  };
+  std::vector<SystemSlots> systemSlots_;  // parallel to systems_, for the profile
   std::unordered_map<std::type_index, WorldSystem*> systemIndex_;
 
   std::vector<Component*> updaters_, fixedUpdaters_, lateUpdaters_, guiDrawers_, startQueue_;

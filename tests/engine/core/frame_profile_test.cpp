@@ -1,0 +1,90 @@
+// The frame profile and the heap's huge-page advice.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/memory.h"
+#include "engine/core/world.h"
+
+using namespace ash;
+
+namespace {
+
+struct SlowSystem : WorldSystem {
+  void Animate(float) override { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }
+  std::string ProfileName() const override { return "Slow"; }
+};
+struct PlainSystem : WorldSystem {
+  explicit PlainSystem(World&) {}
+};
+
+TEST(FrameProfile, OffByDefaultThenSectionsPerPhaseAndSystem) {
+  VirtualClock clock;
+  World w(clock);
+  w.AddSystem<SlowSystem>();
+  w.GetOrAddSystem<PlainSystem>();
+  w.Frame();
+  EXPECT_TRUE(w.profile.sections().empty());
+  EXPECT_EQ(w.profile.frames(), 0u);
+
+  w.profile.enabled = true;
+  for (int i = 0; i < 3; ++i) w.Frame();
+  EXPECT_EQ(w.profile.frames(), 3u);
+  EXPECT_GE(w.profile.Seconds("Slow animate"), 0.006);
+  EXPECT_LT(w.profile.Seconds("update"), 0.006);
+  bool plainNamed = false;
+  for (const auto& s : w.profile.sections()) plainNamed |= s.name.find("PlainSystem animate") != std::string::npos;
+  EXPECT_TRUE(plainNamed) << "a system without its own label is named after its class";
+
+  w.profile.Reset();
+  EXPECT_EQ(w.profile.frames(), 0u);
+  EXPECT_EQ(w.profile.Seconds("Slow animate"), 0.0);
+}
+
+#if defined(__linux__) && defined(__GLIBC__)
+// The flags the kernel keeps for the mapping that holds `p`.
+std::string VmFlagsAt(const void* p) {
+  std::ifstream smaps("/proc/self/smaps");
+  const auto at = reinterpret_cast<uintptr_t>(p);
+  std::string line;
+  bool inside = false;
+  while (std::getline(smaps, line)) {
+    unsigned long lo = 0, hi = 0;
+    if (std::sscanf(line.c_str(), "%lx-%lx ", &lo, &hi) == 2 && line.find(' ') < line.find(':')) {
+      inside = at >= lo && at < hi;
+      continue;
+    }
+    if (inside && line.rfind("VmFlags:", 0) == 0) return line;
+  }
+  return "";
+}
+
+TEST(HeapHugePages, GrowthIsAdvisedAndMemoryStaysUsable) {
+  ASSERT_TRUE(memory::EnableHeapHugePages());
+  EXPECT_TRUE(memory::EnableHeapHugePages()) << "idempotent";
+  const size_t before = memory::AdvisedHeapBytes();
+  EXPECT_GT(before, 0u) << "the first step is advised at once";
+
+  // A crowd of small blocks, written and read back.
+  std::vector<std::unique_ptr<int[]>> blocks;
+  for (int i = 0; i < 40000; ++i) {
+    blocks.emplace_back(new int[64]);
+    blocks.back()[0] = i;
+    blocks.back()[63] = -i;
+  }
+  memory::AdviseHeapGrowth();
+  EXPECT_GE(memory::AdvisedHeapBytes(), before);
+  for (int i = 0; i < 40000; ++i) {
+    ASSERT_EQ(blocks[size_t(i)][0], i);
+    ASSERT_EQ(blocks[size_t(i)][63], -i);
+  }
+  EXPECT_NE(VmFlagsAt(blocks.back().get()).find(" hg"), std::string::npos) << VmFlagsAt(blocks.back().get());
+}
+#endif
+
+}  // namespace

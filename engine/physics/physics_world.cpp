@@ -999,7 +999,9 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
   ClosestRay cb;
   cb.mask = layerMask;
   cb.triggers = includeTriggers;
+  impl_->broadphase.SetRayCutoff(&cb.m_closestHitFraction);
   impl_->dynamics.rayTest(ToBt(origin), ToBt(to), cb);
+  impl_->broadphase.SetRayCutoff(nullptr);
   if (!cb.hit) return false;
   const float f = float(cb.m_closestHitFraction);
   hit.point = origin + (to - origin) * f;

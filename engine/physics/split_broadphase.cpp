@@ -1,6 +1,9 @@
 #include "engine/physics/split_broadphase.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+#include <LinearMath/btAabbUtil2.h>
+
+#include <algorithm>
 
 namespace ash {
 
@@ -91,15 +94,41 @@ void SplitBroadphase::FindPairs(Proxy& p) {
 
 void SplitBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
                               const btVector3& aabbMin, const btVector3& aabbMax) {
-  struct Tester : btDbvt::ICollide {
-    btBroadphaseRayCallback* cb = nullptr;
-    void Process(const btDbvtNode* leaf) override { cb->process(static_cast<btBroadphaseProxy*>(leaf->data)); }
-  } tester;
-  tester.cb = &rayCallback;
+  // Candidates are gathered from both trees, then handed over nearest entry first. With a cutoff
+  // (a closest-hit query) the walk ends at the first candidate that starts beyond the best hit so
+  // far: a ray through a crowd tests the few bodies in front, not every body on the line.
+  struct Gather : btDbvt::ICollide {
+    const btBroadphaseRayCallback* cb = nullptr;
+    btVector3 from;
+    std::vector<RayCandidate>* out = nullptr;
+    void Process(const btDbvtNode* leaf) override {
+      auto* p = static_cast<btBroadphaseProxy*>(leaf->data);
+      // Distance along the ray to the proxy's exact box (the leaf's is margin-grown). A ray that
+      // misses the box cannot meet the shape inside it.
+      const btVector3 bounds[2] = {p->m_aabbMin, p->m_aabbMax};
+      btScalar entry = 0;
+      if (!btRayAabb2(from, cb->m_rayDirectionInverse, cb->m_signs, bounds, entry, 0, cb->m_lambda_max)) return;
+      out->push_back({float(std::max(btScalar(0), entry)), p});
+    }
+  } gather;
+  gather.cb = &rayCallback;
+  gather.from = rayFrom;
+  rayCandidates_.clear();
+  gather.out = &rayCandidates_;
   for (btDbvt& t : trees_)
     if (t.m_root)
       t.rayTestInternal(t.m_root, rayFrom, rayTo, rayCallback.m_rayDirectionInverse, rayCallback.m_signs,
-                        rayCallback.m_lambda_max, aabbMin, aabbMax, rayStack_, tester);
+                        rayCallback.m_lambda_max, aabbMin, aabbMax, rayStack_, gather);
+  if (!rayCutoff_) {
+    for (const RayCandidate& c : rayCandidates_) rayCallback.process(c.proxy);
+    return;
+  }
+  std::sort(rayCandidates_.begin(), rayCandidates_.end(),
+            [](const RayCandidate& a, const RayCandidate& b) { return a.entry < b.entry; });
+  for (const RayCandidate& c : rayCandidates_) {
+    if (btScalar(c.entry) > *rayCutoff_ * rayCallback.m_lambda_max) break;
+    rayCallback.process(c.proxy);
+  }
 }
 
 void SplitBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) {

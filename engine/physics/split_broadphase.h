@@ -16,6 +16,8 @@
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 
+#include <vector>
+
 namespace ash {
 
 class SplitBroadphase : public btBroadphaseInterface {
@@ -41,6 +43,11 @@ class SplitBroadphase : public btBroadphaseInterface {
   void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override;
   void printStats() override {}
 
+  // While set, rayTest hands candidates over nearest first and stops at the first one that starts
+  // beyond *cutoff (a fraction of the ray, kept current by a closest-hit callback). Unset, every
+  // candidate is handed over (all-hits queries).
+  void SetRayCutoff(const btScalar* cutoff) { rayCutoff_ = cutoff; }
+
   int activeCount() const { return trees_[kActive].m_leaves; }
   int passiveCount() const { return trees_[kPassive].m_leaves; }
 
@@ -51,6 +58,13 @@ class SplitBroadphase : public btBroadphaseInterface {
   static constexpr int kPassive = 1;
 
   void FindPairs(Proxy& proxy);
+
+  struct RayCandidate {
+    float entry;  // distance along the ray to the proxy's box
+    btBroadphaseProxy* proxy;
+  };
+  std::vector<RayCandidate> rayCandidates_;
+  const btScalar* rayCutoff_ = nullptr;
 
   btDbvt trees_[2];
   btHashedOverlappingPairCache pairs_;

@@ -123,6 +123,38 @@ TEST_F(PhysicsTest, RaysHonourLayerMasksTriggersAndActiveState) {
   EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
 }
 
+TEST_F(PhysicsTest, ClosestHitThroughACrowdAndBehindLooseBounds) {
+  for (int i = 0; i < 30; ++i) Zombie("z" + std::to_string(i), Vec3(0, 0, 5 + 2 * i));
+  auto* wall = Add<BoxCollider>("wall", 0, Vec3(0, 1, 80));
+  wall->size = Vec3(10, 4, 1);
+  // A slab turned 45 degrees just behind z0's torso: its bounds start ahead of the torso.
+  auto* slab = Add<BoxCollider>("slab", 3, Vec3(0, 1.15f, 6.5f));
+  slab->size = Vec3(6, 0.2f, 0.2f);
+  slab->transform().SetEulerAngles(Vec3(0, 45, 0));
+  struct Case {
+    const char* name;
+    Vec3 origin;
+    int mask;
+    const char* expect;
+  } cases[] = {
+      {"the front zombie of the line", {0, 1.7f, 0}, 1 << kZombie, "z0/head"},
+      {"from inside the line, the next one", {0, 1.7f, 10}, 1 << kZombie, "z3/head"},
+      {"zombies masked out: the wall behind them", {0, 1.7f, 0}, 1, "wall"},
+      {"the slab's loose bounds do not hide the torso", {0, 1.15f, 0}, (1 << kZombie) | (1 << 3), "z0/torso"},
+      {"the slab alone", {0, 1.15f, 0}, 1 << 3, "slab"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(world, c.origin, {0, 0, 1}, 200, c.mask, hit));
+    EXPECT_EQ(hit.collider->gameObject().name, c.expect);
+    const auto all = Physics::RaycastAll(world, c.origin, {0, 0, 1}, 200, c.mask);
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all.front().collider, hit.collider) << "the nearest of all hits";
+    EXPECT_NEAR(all.front().distance, hit.distance, 1e-3f);
+  }
+}
+
 TEST_F(PhysicsTest, RaycastAllIsNearestFirstAndSeesMovedColliders) {
   Zombie("near", Vec3(0, 0, 4));
   Zombie("far", Vec3(0, 0, 8));

@@ -4,6 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
 
 #include "engine/audio/audio.h"
 #include "engine/core/memory.h"
@@ -16,6 +20,17 @@
 
 using namespace ash;
 using MC = MissionController;
+
+// Of this process, from the kernel's accounting (0 where it has none).
+static double ProcField(const char* file, const char* field) {
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(field, 0) == 0) return std::atof(line.c_str() + std::strlen(field)) / 1024.0;
+  return 0;
+}
+static double HugePageMiB() { return ProcField("/proc/self/smaps_rollup", "AnonHugePages:"); }
+static double RssMiB() { return ProcField("/proc/self/status", "VmRSS:"); }
 
 static void SimTick(benchmark::State& state) {
   const int n = int(state.range(0));
@@ -67,6 +82,8 @@ static void SimTick(benchmark::State& state) {
     for (const auto& s : w.profile.sections()) total += s.seconds;
     for (const auto& s : w.profile.sections())
       if (s.seconds > 0.02 * total) state.counters[s.name] = s.seconds * 1e3 / frames;
+    state.counters["huge_MiB"] = HugePageMiB();
+    state.counters["rss_MiB"] = RssMiB();
     state.counters["zombies"] = double(Gameplay::instance ? Gameplay::instance->noOFnormalzombie : 0);
   }
   PlayerPrefs::Bind(nullptr);

@@ -103,16 +103,83 @@ bool Animator::Warn(const std::string& what, const std::string& n) const {
   return false;
 }
 
+const Animator::CompiledPtr& Animator::CompiledFor(const AnimatorControllerPtr& ctl) {
+  auto stale = [&] {
+    if (!compiled_ || compiled_->layers.size() != ctl->layers.size()) return true;
+    for (size_t i = 0; i < ctl->layers.size(); ++i) {
+      const Compiled::Layer& cl = compiled_->layers[i];
+      const AnimatorLayer& l = ctl->layers[i];
+      if (cl.states.size() != l.states.size() || cl.transitionCount != l.transitions.size()) return true;
+      for (size_t k = 0; k < l.states.size(); ++k)
+        if (cl.states[k].curveJoints.size() != l.states[k].pose.size() ||
+            cl.states[k].events.size() != l.states[k].events.size())
+          return true;
+    }
+    return false;
+  };
+  if (!stale()) return compiled_;
+  auto c = std::make_shared<Compiled>();
+  auto slot = [&](const std::string& joint) {
+    for (size_t j = 0; j < c->joints.size(); ++j)
+      if (c->joints[j] == joint) return int(j);
+    c->joints.push_back(joint);
+    return int(c->joints.size() - 1);
+  };
+  for (const AnimatorLayer& l : ctl->layers) {
+    Compiled::Layer& cl = c->layers.emplace_back();
+    cl.transitionCount = l.transitions.size();
+    cl.states.resize(l.states.size());
+    for (size_t k = 0; k < l.states.size(); ++k) {
+      const AnimatorState& st = l.states[k];
+      Compiled::State& cs = cl.states[k];
+      for (const AnimationEvent& e : st.events) cs.events.push_back(&e);
+      std::stable_sort(cs.events.begin(), cs.events.end(),
+                       [](auto* a, auto* b) { return a->normalizedTime < b->normalizedTime; });
+      for (const JointCurve& curve : st.pose) cs.curveJoints.push_back(slot(curve.joint));
+    }
+    for (const AnimatorTransition& t : l.transitions) {
+      const int to = l.FindState(t.to);
+      if (to < 0) continue;
+      if (!t.hasExitTime && t.conditions.empty()) continue;  // reported by Validate
+      if (t.from.empty()) {
+        cl.anyState.push_back({&t, to});
+        continue;
+      }
+      for (size_t k = 0; k < l.states.size(); ++k)
+        if (l.states[k].name == t.from) cl.states[k].transitions.push_back({&t, to});
+    }
+  }
+  // Joint slots keep their bindings across a rebuild only when the table is unchanged.
+  if (!compiled_ || compiled_->joints != c->joints) {
+    for (Bound& b : bound_) RestoreRest(b);
+    bound_.assign(c->joints.size(), Bound{});
+  }
+  pose_.assign(c->joints.size(), JointPose{});
+  layerPose_.assign(c->joints.size(), JointPose{});
+  compiled_ = std::move(c);
+  return compiled_;
+}
+
+std::unordered_map<std::string, Animator::JointPose> Animator::pose() const {
+  std::unordered_map<std::string, JointPose> out;
+  if (!compiled_) return out;
+  for (size_t j = 0; j < pose_.size() && j < compiled_->joints.size(); ++j)
+    if (pose_[j].hasRotation || pose_[j].hasPosition || pose_[j].hasScale) out[compiled_->joints[j]] = pose_[j];
+  return out;
+}
+
 void Animator::SetController(AnimatorControllerPtr c) {
   // Joints go back to their rest pose before another controller takes them.
-  for (auto& [_, b] : bound_) RestoreRest(b);
+  for (Bound& b : bound_) RestoreRest(b);
   bound_.clear();
   pose_.clear();
+  compiled_.reset();
   controller_ = std::move(c);
   layers_.clear();
   bools_.clear();
   triggersSet_.clear();
   if (!controller_) return;
+  CompiledFor(controller_);
   bools_ = controller_->bools;
   layers_.resize(controller_->layers.size());
   for (size_t i = 0; i < layers_.size(); ++i) {
@@ -190,6 +257,7 @@ void Animator::Tick(float dt) {
   if (!controller_) return;
   const std::weak_ptr<LifeToken> token = lifeToken();
   const AnimatorControllerPtr ctl = controller_;  // an event may swap it; keep this one alive
+  CompiledFor(ctl);
   const float scaled = dt * speed;
   for (size_t i = 0; i < layers_.size(); ++i) {
     const AnimatorLayer& def = ctl->layers[i];
@@ -225,10 +293,9 @@ bool Animator::FireEvents(int layer, float from, float to, bool inclusive) {
   const AnimatorControllerPtr ctl = controller_;
   const AnimatorState& s = ctl->layers[size_t(layer)].states[size_t(layers_[size_t(layer)].state)];
   if (s.events.empty()) return true;
-  std::vector<const AnimationEvent*> order;
-  for (const AnimationEvent& e : s.events) order.push_back(&e);
-  std::stable_sort(order.begin(), order.end(),
-                   [](auto* a, auto* b) { return a->normalizedTime < b->normalizedTime; });
+  const CompiledPtr compiled = compiled_;  // an event may rebuild it
+  const std::vector<const AnimationEvent*>& order =
+      compiled->layers[size_t(layer)].states[size_t(layers_[size_t(layer)].state)].events;
 
   const std::weak_ptr<LifeToken> token = lifeToken();
   const uint64_t gen = layers_[size_t(layer)].generation;
@@ -288,33 +355,35 @@ void Animator::ConsumeTriggers(const AnimatorTransition& t) {
 }
 
 bool Animator::TryTransitions(int layer, float prevTime) {
-  const AnimatorLayer& def = controller_->layers[size_t(layer)];
+  const Compiled::Layer& def = compiled_->layers[size_t(layer)];
   LayerRun& L = layers_[size_t(layer)];
-  const AnimatorState& cur = def.states[size_t(L.state)];
-  for (int pass = 0; pass < 2; ++pass) {
-    const bool anyState = pass == 0;
-    for (const AnimatorTransition& t : def.transitions) {
-      if (anyState != t.from.empty()) continue;
-      if (!anyState && t.from != cur.name) continue;
-      const int target = def.FindState(t.to);
-      if (target < 0) continue;
-      if (anyState && target == L.state && !t.canTransitionToSelf) continue;
-      if (!t.hasExitTime && t.conditions.empty()) continue;  // reported by Validate
-      if (t.hasExitTime && !ExitTimeReached(cur, t, prevTime, L.time)) continue;
-      if (!ConditionsHold(t)) continue;
-      ConsumeTriggers(t);
-      EnterState(layer, target, std::max(0.0f, t.offset), t.duration);
-      return true;
-    }
+  const AnimatorState& cur = controller_->layers[size_t(layer)].states[size_t(L.state)];
+  for (const Compiled::Transition& ct : def.anyState) {
+    const AnimatorTransition& t = *ct.t;
+    if (ct.to == L.state && !t.canTransitionToSelf) continue;
+    if (t.hasExitTime && !ExitTimeReached(cur, t, prevTime, L.time)) continue;
+    if (!ConditionsHold(t)) continue;
+    ConsumeTriggers(t);
+    EnterState(layer, ct.to, std::max(0.0f, t.offset), t.duration);
+    return true;
+  }
+  for (const Compiled::Transition& ct : def.states[size_t(L.state)].transitions) {
+    const AnimatorTransition& t = *ct.t;
+    if (t.hasExitTime && !ExitTimeReached(cur, t, prevTime, L.time)) continue;
+    if (!ConditionsHold(t)) continue;
+    ConsumeTriggers(t);
+    EnterState(layer, ct.to, std::max(0.0f, t.offset), t.duration);
+    return true;
   }
   return false;
 }
 
 void Animator::BuildPose() {
-  // Entries are reused from tick to tick (a crowd of animators would otherwise allocate every
-  // joint of every animator each frame): all start from zero, and the ones no layer touched this
-  // tick are dropped at the end. Every touched entry has at least one channel flag set.
-  for (auto& [_, p] : pose_) p = JointPose{};
+  // Every array is indexed by joint slot and reused from tick to tick (a crowd of animators would
+  // otherwise allocate every joint of every animator each frame). A slot no layer touched this
+  // tick ends with no channel flag, and counts as unposed.
+  const Compiled& cc = *compiled_;
+  for (JointPose& p : pose_) p = JointPose{};
   for (size_t i = 0; i < layers_.size(); ++i) {
     const AnimatorLayer& def = controller_->layers[i];
     const LayerRun& L = layers_[i];
@@ -322,18 +391,20 @@ void Animator::BuildPose() {
     const float w = i == 0 ? 1.0f : std::clamp(def.weight, 0.0f, 1.0f);
     if (w <= 0) continue;
     // This layer's pose: the current state, cross-faded from the previous one while a fade runs.
-    std::vector<LayerJoint>& layerPose = layerPose_;
-    layerPose.clear();
-    auto entry = [&](const std::string& joint) -> JointPose& {
-      for (LayerJoint& j : layerPose)
-        if (j.joint == &joint || *j.joint == joint) return j.pose;
-      layerPose.push_back(LayerJoint{&joint, JointPose{}});
-      return layerPose.back().pose;
-    };
-    auto add = [&](const AnimatorState& s, float t, float f) {
-      for (const JointCurve& c : s.pose) {
-        JointPose& p = entry(c.joint);
-        const Vec3 v = c.Sample(Wrapped(s, t));
+    layerTouched_.clear();
+    auto add = [&](int stateIndex, float t, float f) {
+      const AnimatorState& s = def.states[size_t(stateIndex)];
+      const std::vector<int>& joints = cc.layers[i].states[size_t(stateIndex)].curveJoints;
+      const float wrapped = Wrapped(s, t);
+      for (size_t k = 0; k < s.pose.size(); ++k) {
+        const JointCurve& c = s.pose[k];
+        const int slot = joints[k];
+        JointPose& p = layerPose_[size_t(slot)];
+        if (!p.hasRotation && !p.hasPosition && !p.hasScale) {
+          p = JointPose{};
+          layerTouched_.push_back(slot);
+        }
+        const Vec3 v = c.Sample(wrapped);
         switch (c.channel) {
           case JointCurve::Channel::Rotation:
             p.euler += v * f;
@@ -353,48 +424,50 @@ void Animator::BuildPose() {
     float a = 1;
     if (L.prevState >= 0 && L.fadeDuration > 0) {
       a = std::clamp(L.fadeElapsed / L.fadeDuration, 0.0f, 1.0f);
-      add(def.states[size_t(L.prevState)], L.prevTime, 1 - a);
+      add(L.prevState, L.prevTime, 1 - a);
     }
-    add(def.states[size_t(L.state)], L.time, a);
-    for (const LayerJoint& j : layerPose) {
-      const JointPose& p = j.pose;
-      JointPose& out = pose_[*j.joint];
+    add(L.state, L.time, a);
+    for (const int slot : layerTouched_) {
+      JointPose& p = layerPose_[size_t(slot)];
+      JointPose& out = pose_[size_t(slot)];
       out.euler = out.euler + (p.euler - out.euler) * w;
       out.offset = out.offset + (p.offset - out.offset) * w;
       out.scale = out.scale + (p.scale - out.scale) * w;
       out.hasRotation |= p.hasRotation;
       out.hasPosition |= p.hasPosition;
       out.hasScale |= p.hasScale;
+      p = JointPose{};  // clean for the next layer
     }
   }
-  std::erase_if(pose_, [](const auto& e) { return !e.second.hasRotation && !e.second.hasPosition && !e.second.hasScale; });
 }
 
 void Animator::ApplyPose() {
-  size_t applied = 0;  // distinct bound joints written this tick
-  for (auto& [joint, p] : pose_) {
-    auto it = bound_.find(joint);
-    if (it == bound_.end() || !it->second.object) {
+  const Compiled& cc = *compiled_;
+  for (size_t j = 0; j < pose_.size(); ++j) {
+    const JointPose& p = pose_[j];
+    Bound& b = bound_[j];
+    if (!p.hasRotation && !p.hasPosition && !p.hasScale) {
+      // Joints no state animates any more return to rest.
+      if (b.bound) RestoreRest(b);
+      continue;
+    }
+    GameObject* o = b.bound ? b.object.get() : nullptr;
+    if (!o) {
+      const std::string& joint = cc.joints[j];
       Transform* t = joint.empty() ? &transform() : transform().Find(joint);
       if (!t) t = transform().FindDeep(joint);
       if (!t) {
         Warn("pose joint not found under the object:", joint);
         continue;
       }
-      it = bound_.insert_or_assign(joint, Bound{t->gameObject().self(), t->localRotation, t->localPosition, t->localScale})
-               .first;
+      b = Bound{t->gameObject().self(), t->localRotation, t->localPosition, t->localScale, true};
+      o = &t->gameObject();
     }
-    const Bound& b = it->second;
-    Transform& t = b.object->transform();
+    Transform& t = o->transform();
     t.localRotation = b.restRotation * QuatFromEuler(p.euler);
     t.localPosition = b.restPosition + p.offset;
     t.localScale = b.restScale * (Vec3(1) + p.scale);
-    ++applied;
   }
-  // Joints no state animates any more return to rest (none when every bound joint was written).
-  if (applied == bound_.size()) return;
-  for (auto& [joint, b] : bound_)
-    if (!pose_.count(joint)) RestoreRest(b);
 }
 
 void Animator::RestoreRest(Bound& b) {

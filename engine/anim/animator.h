@@ -169,7 +169,7 @@ class Animator : public Component {
     Vec3 scale{0};  // multiplier - 1, so that blending toward an unanimated joint reaches rest
     bool hasRotation = false, hasPosition = false, hasScale = false;
   };
-  const std::unordered_map<std::string, JointPose>& pose() const { return pose_; }
+  std::unordered_map<std::string, JointPose> pose() const;  // the posed joints, by path
 
  private:
   struct LayerRun {
@@ -192,24 +192,47 @@ class Animator : public Component {
   void ApplyPose();
   bool Warn(const std::string& what, const std::string& name) const;
 
+  // The controller resolved to indices once, so that a tick compares no names: transitions by
+  // source state, events in time order, and every curve's joint as a slot of the pose arrays.
+  // Rebuilt when the controller's lists change size (it is shared data, edited only while set up).
+  struct Compiled {
+    struct Transition {
+      const AnimatorTransition* t;
+      int to;
+    };
+    struct State {
+      std::vector<Transition> transitions;         // from this state, in list order
+      std::vector<const AnimationEvent*> events;   // by normalized time, stable
+      std::vector<int> curveJoints;                // joint slot of each pose curve
+    };
+    struct Layer {
+      std::vector<Transition> anyState;
+      std::vector<State> states;
+      size_t transitionCount = 0;
+    };
+    std::vector<Layer> layers;
+    std::vector<std::string> joints;  // slot -> joint path
+  };
+  using CompiledPtr = std::shared_ptr<const Compiled>;
+  const CompiledPtr& CompiledFor(const AnimatorControllerPtr& ctl);
+
   AnimatorControllerPtr controller_;
+  CompiledPtr compiled_;
   std::vector<LayerRun> layers_;
   std::unordered_map<std::string, bool> bools_;
   std::unordered_set<std::string> triggersSet_;
-  std::unordered_map<std::string, JointPose> pose_;
-  struct LayerJoint {
-    const std::string* joint;  // into the controller's curves, alive for the tick
-    JointPose pose;
-  };
-  std::vector<LayerJoint> layerPose_;  // scratch of BuildPose, kept for its capacity
+  std::vector<JointPose> pose_;        // by joint slot; a slot with no channel flag is unposed
+  std::vector<JointPose> layerPose_;   // scratch of BuildPose, by joint slot
+  std::vector<int> layerTouched_;      // slots of layerPose_ in use
   struct Bound {
     Ref<GameObject> object;
     Quat restRotation;
     Vec3 restPosition;
     Vec3 restScale;
+    bool bound = false;
   };
   void RestoreRest(Bound& b);
-  std::unordered_map<std::string, Bound> bound_;
+  std::vector<Bound> bound_;  // by joint slot
   mutable std::unordered_set<std::string> warned_;
 };
 

@@ -460,21 +460,17 @@ void Animator::ApplyPose() {
         Warn("pose joint not found under the object:", joint);
         continue;
       }
-      b = Bound{t->gameObject().self(), t->localRotation, t->localPosition, t->localScale, true};
+      b = Bound{t->gameObject().self(), t->localRotation(), t->localPosition(), t->localScale(), true};
       o = &t->gameObject();
     }
     Transform& t = o->transform();
-    t.localRotation = b.restRotation * QuatFromEuler(p.euler);
-    t.localPosition = b.restPosition + p.offset;
-    t.localScale = b.restScale * (Vec3(1) + p.scale);
+    t.SetLocalPose(b.restPosition + p.offset, b.restRotation * QuatFromEuler(p.euler), b.restScale * (Vec3(1) + p.scale));
   }
 }
 
 void Animator::RestoreRest(Bound& b) {
   if (GameObject* o = b.object.get()) {
-    o->transform().localRotation = b.restRotation;
-    o->transform().localPosition = b.restPosition;
-    o->transform().localScale = b.restScale;
+    o->transform().SetLocalPose(b.restPosition, b.restRotation, b.restScale);
   }
 }
 

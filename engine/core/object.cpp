@@ -27,34 +27,53 @@ Vec3 EulerFromQuat(const Quat& q) {
 
 // --- Transform ---
 
-Mat4 Transform::localToWorld() const {
-  Mat4 local = glm::translate(Mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
-               glm::scale(Mat4(1.0f), localScale);
-  return parent_ ? parent_->localToWorld() * local : local;
+namespace {
+uint32_t nextWorldStamp = 0;  // shared by every transform, so a stamp is never reused for one
+}  // namespace
+
+void Transform::ComposeWorld() const {
+  // translate * rotate * scale, filled in directly (the same values as the three products).
+  const glm::mat3 r = glm::mat3_cast(localRotation_);
+  Mat4 local;
+  local[0] = Vec4(r[0] * localScale_.x, 0.0f);
+  local[1] = Vec4(r[1] * localScale_.y, 0.0f);
+  local[2] = Vec4(r[2] * localScale_.z, 0.0f);
+  local[3] = Vec4(localPosition_, 1.0f);
+  world_ = parent_ ? parent_->localToWorld() * local : local;
+  worldValid_ = true;
+  if (++nextWorldStamp == 0) ++nextWorldStamp;
+  worldStamp_ = nextWorldStamp;
 }
+
+void Transform::Invalidate() {
+  worldValid_ = false;
+  for (Transform* c : children_)
+    if (c->worldValid_) c->Invalidate();
+}
+
 Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
 
 Vec3 Transform::position() const {
-  return parent_ ? Vec3(parent_->localToWorld() * Vec4(localPosition, 1.0f)) : localPosition;
+  return parent_ ? Vec3(parent_->localToWorld() * Vec4(localPosition_, 1.0f)) : localPosition_;
 }
 void Transform::SetPosition(const Vec3& world) {
-  localPosition = parent_ ? Vec3(parent_->worldToLocal() * Vec4(world, 1.0f)) : world;
+  SetLocalPosition(parent_ ? Vec3(parent_->worldToLocal() * Vec4(world, 1.0f)) : world);
 }
 Quat Transform::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation : localRotation;
+  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
 }
 void Transform::SetRotation(const Quat& world) {
-  localRotation = parent_ ? glm::inverse(parent_->rotation()) * world : world;
+  SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * world : world);
 }
 Vec3 Transform::lossyScale() const {
-  return parent_ ? parent_->lossyScale() * localScale : localScale;
+  return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
 }
 Vec3 Transform::TransformPoint(const Vec3& p) const { return Vec3(localToWorld() * Vec4(p, 1.0f)); }
 Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
   return Vec3(worldToLocal() * Vec4(p, 1.0f));
 }
 void Transform::Rotate(const Vec3& eulerDegrees) {
-  localRotation = localRotation * QuatFromEuler(eulerDegrees);
+  SetLocalRotation(localRotation_ * QuatFromEuler(eulerDegrees));
 }
 void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
   Vec3 dir = target - position();
@@ -82,12 +101,13 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = newParent;
   if (parent_) parent_->children_.push_back(this);
+  Changed();
   if (keepWorld) {
     SetPosition(wp);
     SetRotation(wr);
     const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
-    localScale = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
-                      ps.z != 0 ? ws.z / ps.z : ws.z);
+    SetLocalScale(Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                       ps.z != 0 ? ws.z / ps.z : ws.z));
   }
   // A child lives in its root's scene.
   if (parent_ && parent_->owner_->scene_ != owner_->scene_)

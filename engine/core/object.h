@@ -44,9 +44,29 @@ class Transform {
 
   GameObject& gameObject() const { return *owner_; }
 
-  Vec3 localPosition{0.0f};
-  Quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
-  Vec3 localScale{1.0f};
+  // The local pose. Every write goes through a setter, which marks this transform and its
+  // subtree for a fresh world matrix; reads of world values compose only what changed.
+  const Vec3& localPosition() const { return localPosition_; }
+  const Quat& localRotation() const { return localRotation_; }
+  const Vec3& localScale() const { return localScale_; }
+  void SetLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    Changed();
+  }
+  void SetLocalRotation(const Quat& q) {
+    localRotation_ = q;
+    Changed();
+  }
+  void SetLocalScale(const Vec3& s) {
+    localScale_ = s;
+    Changed();
+  }
+  void SetLocalPose(const Vec3& p, const Quat& q, const Vec3& s) {
+    localPosition_ = p;
+    localRotation_ = q;
+    localScale_ = s;
+    Changed();
+  }
 
   Vec3 position() const;
   void SetPosition(const Vec3& world);
@@ -54,16 +74,28 @@ class Transform {
   void SetRotation(const Quat& world);
   Vec3 eulerAngles() const { return EulerFromQuat(rotation()); }
   void SetEulerAngles(const Vec3& degrees) { SetRotation(QuatFromEuler(degrees)); }
-  Vec3 localEulerAngles() const { return EulerFromQuat(localRotation); }
-  void SetLocalEulerAngles(const Vec3& degrees) { localRotation = QuatFromEuler(degrees); }
+  Vec3 localEulerAngles() const { return EulerFromQuat(localRotation_); }
+  void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(QuatFromEuler(degrees)); }
   Vec3 lossyScale() const;
 
   Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
   Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
   Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
 
-  Mat4 localToWorld() const;
+  // Cached until this transform or an ancestor changes.
+  const Mat4& localToWorld() const {
+    if (!worldValid_) ComposeWorld();
+    return world_;
+  }
   Mat4 worldToLocal() const;
+  // Changes each time the world matrix is composed anew: equal stamps mean an unchanged world
+  // pose (a cheap test for systems that mirror transforms, such as physics).
+  uint32_t worldStamp() const {
+    if (!worldValid_) ComposeWorld();
+    return worldStamp_;
+  }
+  // Whether the world matrix is composed and current (no change since it was last read).
+  bool worldCurrent() const { return worldValid_; }
   Vec3 TransformPoint(const Vec3& local) const;
   Vec3 InverseTransformPoint(const Vec3& world) const;
   Vec3 TransformDirection(const Vec3& local) const { return rotation() * local; }
@@ -89,9 +121,23 @@ class Transform {
  private:
   friend class GameObject;
   friend class World;
+  void Changed() {
+    if (worldValid_) Invalidate();
+  }
+  void Invalidate();  // this and every descendant whose matrix is current
+  void ComposeWorld() const;
+
   GameObject* owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  Vec3 localPosition_{0.0f};
+  Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  Vec3 localScale_{1.0f};
+  // A transform whose matrix is not current has no descendant whose matrix is: composing reads
+  // the parent first, and invalidating stops only where the subtree is already stale.
+  mutable bool worldValid_ = false;
+  mutable uint32_t worldStamp_ = 0;
+  mutable Mat4 world_{1.0f};
 };
 
 class Component {

@@ -241,6 +241,7 @@ void World::DestroyNow(GameObject& root) {
   }
   if (root.transform_.parent_) std::erase(root.transform_.parent_->children_, &root.transform_);
   root.transform_.parent_ = nullptr;
+  root.transform_.Changed();
   for (size_t i = sub.size(); i-- > 0;) {
     auto t = tokens[i].lock();
     if (t && t->alive) RemoveObject(sub[i]);
@@ -266,7 +267,11 @@ void World::RemoveObject(GameObject* obj) {
   // that may already be gone.
   if (Transform* p = obj->transform_.parent_) std::erase(p->children_, &obj->transform_);
   obj->transform_.parent_ = nullptr;
-  for (Transform* ch : obj->transform_.children_) ch->parent_ = nullptr;
+  obj->transform_.Changed();
+  for (Transform* ch : obj->transform_.children_) {
+    ch->parent_ = nullptr;
+    ch->Changed();
+  }
   obj->transform_.children_.clear();
   auto it = std::find_if(objects_.begin(), objects_.end(),
                          [&](const std::unique_ptr<GameObject>& p) { return p.get() == obj; });

@@ -53,55 +53,6 @@ void Decompose(const Mat4& m, Quat& rotation, Vec3& absScale) {
   rotation = glm::normalize(glm::quat_cast(glm::mat3(x, y, z)));
 }
 
-// A transform's local matrix, composed directly (translation, rotation and scale columns).
-Mat4 LocalMatrix(const Transform& t) {
-  const glm::mat3 r = glm::mat3_cast(t.localRotation);
-  Mat4 m(1.0f);
-  m[0] = Vec4(r[0] * t.localScale.x, 0.0f);
-  m[1] = Vec4(r[1] * t.localScale.y, 0.0f);
-  m[2] = Vec4(r[2] * t.localScale.z, 0.0f);
-  m[3] = Vec4(t.localPosition, 1.0f);
-  return m;
-}
-
-// World matrices of the transforms read during one sync pass. Colliders of one model share
-// their ancestors (a zombie's limbs hang under one pivot), so each ancestor is composed once per
-// pass instead of once per collider. Only valid while nothing moves: a pass opens it, and
-// outside a pass every read composes afresh.
-class PoseCache {
- public:
-  void Open() {
-    open_ = true;
-    if (++generation_ == 0) {  // wrapped: forget every entry
-      for (Entry& e : entries_) e.generation = 0;
-      generation_ = 1;
-    }
-  }
-  void Close() { open_ = false; }
-
-  // The collider's own matrix is not kept (it is read once per pass); its ancestors' are.
-  Mat4 World(const Transform& t) { return t.parent() ? Ancestor(*t.parent()) * LocalMatrix(t) : LocalMatrix(t); }
-
- private:
-  Mat4 Ancestor(const Transform& t) {
-    if (!open_) return World(t);
-    const size_t slot = (reinterpret_cast<uintptr_t>(&t) >> 4) % entries_.size();
-    if (entries_[slot].transform == &t && entries_[slot].generation == generation_) return entries_[slot].matrix;
-    const Mat4 m = World(t);
-    entries_[slot] = {&t, generation_, m};  // after World(): the recursion may have used the slot
-    return m;
-  }
-
-  struct Entry {
-    const Transform* transform = nullptr;
-    uint32_t generation = 0;
-    Mat4 matrix{1.0f};
-  };
-  std::array<Entry, 509> entries_{};
-  uint32_t generation_ = 0;
-  bool open_ = false;
-};
-
 struct PairKey {
   uint64_t a, b;  // collider ids, a < b
   bool operator<(const PairKey& o) const { return a != o.a ? a < o.a : b < o.b; }
@@ -127,6 +78,7 @@ struct ColliderBody {
   BodyState* owner = nullptr;  // compound it belongs to
   int childIndex = -1;
   Mat4 pose{0.0f};  // world matrix at the latest sync
+  uint32_t worldStamp = 0;  // the transform's stamp at the latest sync
   uint64_t stamp = 0;  // query de-duplication
 };
 
@@ -278,7 +230,6 @@ struct PhysicsWorld::Impl {
   uint64_t nextId = 1;
   uint64_t stamp = 0;
 
-  PoseCache poses;
 
   // A sync pass touches every collider's record, component and object: scattered memory that the
   // hardware cannot guess. Asking for them a few colliders ahead keeps large crowds from waiting
@@ -291,8 +242,8 @@ struct PhysicsWorld::Impl {
     if (i + kObject < n) {
       const GameObject& o = colliders[i + kObject]->collider->gameObject();
       __builtin_prefetch(&o);
-      __builtin_prefetch(&o.transform().localPosition);
-      if (const Transform* parent = o.transform().parent()) __builtin_prefetch(&parent->localPosition);
+      __builtin_prefetch(&o.transform().localPosition());
+      if (const Transform* parent = o.transform().parent()) __builtin_prefetch(&parent->localPosition());
     }
   }
 
@@ -386,8 +337,12 @@ struct PhysicsWorld::Impl {
   // Reads the collider's transform and parameters; rebuilds the shape when they changed.
   // Returns whether the pose or shape changed.
   bool ReadCollider(ColliderBody& cb, btTransform& pose) {
-    const Mat4 m = poses.World(cb.collider->transform());
+    const Transform& t = cb.collider->transform();
     const ColliderShape s = cb.collider->shape();
+    // An unchanged stamp is an unchanged world matrix: nothing to compose or compare.
+    if (t.worldCurrent() && t.worldStamp() == cb.worldStamp && s == cb.shape && cb.btShape) return false;
+    const Mat4& m = t.localToWorld();
+    cb.worldStamp = t.worldStamp();
     if (m == cb.pose && s == cb.shape && cb.btShape) return false;
     if (!Finite(m)) {  // a broken transform: keep the last good pose (or the origin) instead
       if (!cb.btShape) cb.btShape = MakeShape(cb.shape, Vec3(1));
@@ -428,6 +383,7 @@ struct PhysicsWorld::Impl {
     }
     btTransform pose;
     cb.pose = Mat4(0.0f);  // force a fresh read
+    cb.worldStamp = 0;
     ReadCollider(cb, pose);
     cb.object->setCollisionShape(cb.btShape.get());
     cb.object->setWorldTransform(pose);
@@ -505,6 +461,7 @@ struct PhysicsWorld::Impl {
       ColliderBody& cb = *b.children[i];
       btTransform pose;
       cb.pose = Mat4(0.0f);
+      cb.worldStamp = 0;
       ReadCollider(cb, pose);
       cb.childIndex = int(i);
       b.compound->addChildShape(toLocal * pose, cb.btShape.get());
@@ -752,7 +709,6 @@ void PhysicsWorld::UnregisterBody(Rigidbody& rb) {
 
 void PhysicsWorld::SyncTransforms() {
   Impl& im = *impl_;
-  im.poses.Open();
   im.ResolvePending();
   const size_t count = im.colliders.size();
   for (size_t i = 0; i < count; ++i) {
@@ -784,7 +740,6 @@ void PhysicsWorld::SyncTransforms() {
     if (b.dirty) im.RebuildBody(b, gravity_);
     else if (!b.kinematic) im.SyncDynamic(b);
   }
-  im.poses.Close();
   im.structureDirty = false;
   syncedEpoch_ = epoch_;
 }
@@ -793,7 +748,6 @@ void PhysicsWorld::SyncAfterStep() {
   // Only dynamic bodies moved during the step: their compounds moved with them inside Bullet,
   // so what is left to follow are the standalone colliders (triggers) that ride on them.
   Impl& im = *impl_;
-  im.poses.Open();
   for (auto& owned : im.colliders) {
     ColliderBody& cb = *owned;
     const Rigidbody* rb = cb.collider->attached_;
@@ -804,7 +758,6 @@ void PhysicsWorld::SyncAfterStep() {
       im.dynamics.updateSingleAabb(cb.object.get());
     }
   }
-  im.poses.Close();
   syncedEpoch_ = epoch_;
 }
 

@@ -50,7 +50,7 @@ Rect RectTransform::RectInParent(const Rect& parentRect) const {
   const float h = (maxY - minY) + sizeDelta.y;
   const float anchorRefX = minX + (maxX - minX) * pivot.x;
   const float anchorRefY = minY + (maxY - minY) * pivot.y;
-  const Vec3 off = transform().localPosition;  // scripted moves add on top
+  const Vec3 off = transform().localPosition();  // scripted moves add on top
   const float left = anchorRefX + anchoredPosition.x + off.x - w * pivot.x;
   const float bottom = anchorRefY + anchoredPosition.y + off.y - h * pivot.y;
   return Rect{parentRect.x + left, parentRect.y + (ph - bottom - h), w, h};

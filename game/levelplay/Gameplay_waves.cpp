@@ -94,7 +94,7 @@ void Gameplay::SpawnZombie(MC::ZombieType kind) {
       if (!point) break;
       zombie = CreateZombie(kind, *point, point->transform().rotation());
       if (!zombie) break;
-      if (roofIndex == 1) zombie->transform().localScale = ash::Vec3(-0.5f, 0.5f, 0.5f);
+      if (roofIndex == 1) zombie->transform().SetLocalScale(ash::Vec3(-0.5f, 0.5f, 0.5f));
       WireGroundZombie(*zombie, *point, true);
       break;
     }

@@ -41,14 +41,17 @@ void LeanTranslate::Update() {
 
 Vec3 LeanTranslate::Position() const {
   if (const auto* rt = gameObject().GetComponent<RectTransform>())
-    return Vec3(rt->anchoredPosition, gameObject().transform().localPosition.z);
+    return Vec3(rt->anchoredPosition, gameObject().transform().localPosition().z);
   return gameObject().transform().position();
 }
 
 void LeanTranslate::SetPosition(const Vec3& p) {
   if (auto* rt = gameObject().GetComponent<RectTransform>()) {
     rt->anchoredPosition = glm::vec2(p.x, p.y);
-    gameObject().transform().localPosition.z = p.z;
+    {
+      Transform& t = gameObject().transform();
+      t.SetLocalPosition(Vec3(t.localPosition().x, t.localPosition().y, p.z));
+    }
     return;
   }
   gameObject().transform().SetPosition(p);

@@ -20,7 +20,7 @@ void ScrollingTextManager::Awake() {
   rt->pivot = {0.0f, 0.5f};
   rt->anchoredPosition = {0, 0};
   rt->sizeDelta = rect->sizeDelta;
-  o.transform().localScale = Vec3(1);
+  o.transform().SetLocalScale(Vec3(1));
   auto* t = o.AddComponent<Text>();
   t->text = text->text;
   t->fontSize = text->fontSize;

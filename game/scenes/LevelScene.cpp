@@ -183,10 +183,10 @@ level_parts::PlayerParts level_parts::BuildPlayer(World& w, const fps::UnitTypeP
   player.layer = fps::kIgnoreRaycastLayer;
   player.transform().SetPosition(Vec3(0, 0, 0));
   GameObject& weapons = w.CreateObject("Weapons", &player.transform());  // first child: the weapon root
-  weapons.transform().localPosition = Vec3(0, 1.6f, 0);
+  weapons.transform().SetLocalPosition(Vec3(0, 1.6f, 0));
   GameObject& cam = w.CreateObject("FirstPersonCamera", &player.transform());
   cam.tag = "MainCamera";
-  cam.transform().localPosition = Vec3(0, 1.7f, 0);
+  cam.transform().SetLocalPosition(Vec3(0, 1.7f, 0));
   cam.AddComponent<Camera>()->nearClipPlane = 0.05f;
   cam.AddComponent<fps::PlayerCamera>();
   cam.AddComponent<AudioListener>();

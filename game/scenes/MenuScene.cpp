@@ -389,7 +389,7 @@ Template EnvironmentTemplate() {
                     World& w = root.world();
                     auto solid = [&](const std::string& name, MeshPtr mesh, Vec3 pos, Vec3 euler, Color c) {
                       GameObject& o = w.CreateObject(name, &root.transform());
-                      o.transform().localPosition = pos;
+                      o.transform().SetLocalPosition(pos);
                       o.transform().SetLocalEulerAngles(euler);
                       auto* r = o.AddComponent<MeshRenderer>();
                       r->mesh = std::move(mesh);

@@ -187,8 +187,8 @@ Template RocketTemplate(int level) {
                                           "Rocket"),
                             SharedModelMaterial());
                     GameObject& trail = g.world().CreateObject("Trail", &g.transform());
-                    trail.transform().localPosition = Vec3(0, 0, -0.18f);
-                    trail.transform().localRotation = QuatFromEuler(Vec3(0, 180, 0));
+                    trail.transform().SetLocalPosition(Vec3(0, 0, -0.18f));
+                    trail.transform().SetLocalRotation(QuatFromEuler(Vec3(0, 180, 0)));
                     ParticleSystem::MakeSmoke(*trail.AddComponent<ParticleSystem>());
                   }};
 }
@@ -207,7 +207,7 @@ Template FlameProjectileTemplate() {
 
 void AddMuzzleFlash(GameObject& model, const Vec3& at, int kind) {
   GameObject& flash = model.world().CreateObject("MuzzleFlash", &model.transform());
-  flash.transform().localPosition = at;
+  flash.transform().SetLocalPosition(at);
   fps::ImpactEffect* e = flash.AddComponent<fps::ImpactEffect>();
   e->kind = "muzzle";
   e->lifetime = 0;  // kept; the shooter shows and hides it
@@ -219,7 +219,7 @@ void AddMuzzleFlash(GameObject& model, const Vec3& at, int kind) {
 // A red laser-sight line from under the barrel to what the crosshair points at.
 void AddLaserSight(GameObject& model, const Vec3& muzzle) {
   GameObject& sight = model.world().CreateObject("LaserSight", &model.transform());
-  sight.transform().localPosition = muzzle + Vec3(0, -0.03f, -0.05f);
+  sight.transform().SetLocalPosition(muzzle + Vec3(0, -0.03f, -0.05f));
   LineRenderer* line = sight.AddComponent<LineRenderer>();
   line->startWidth = line->endWidth = 0.006f;
   line->startColor = Color{1, 0.1f, 0.1f, 0.9f};
@@ -234,7 +234,7 @@ void AddLaserSight(GameObject& model, const Vec3& muzzle) {
 void AddFlames(GameObject& root, const Vec3& nozzle, int level) {
   World& w = root.world();
   GameObject& flames = w.CreateObject("Flames", &root.transform());
-  flames.transform().localPosition = nozzle;
+  flames.transform().SetLocalPosition(nozzle);
   ControlParticleSystem* control = flames.AddComponent<ControlParticleSystem>();
   for (int i = 0; i < 2; ++i) {
     GameObject& jet = w.CreateObject(i == 0 ? "FlameJet" : "FlameCore", &flames.transform());
@@ -288,7 +288,7 @@ Template WeaponTemplate(int kind, int level, const fps::ItemTypePtr& magazine) {
                     const Vec3 muzzle = ModelParts(kind, level, parts);
                     if (kind == kFlameThrower) AddFlames(root, kModelOffset + muzzle, level);
                     GameObject& model = w.CreateObject("Model", &root.transform());
-                    model.transform().localPosition = kModelOffset;
+                    model.transform().SetLocalPosition(kModelOffset);
                     AddMesh(model, Mesh::Combine(parts, root.name + "Model"), SharedModelMaterial());
                     AddMuzzleFlash(model, muzzle, kind);
                     if (kind == kRifle && level >= 3) AddLaserSight(model, muzzle);
@@ -386,7 +386,7 @@ Template GrenadeInHandTemplate(const fps::UnitTypePtr& grenadeUnit) {
                     thrower->grenadeUnit = grenadeUnit;
                     thrower->grenadeTemplate = GrenadeTemplate();
                     GameObject& hand = root.world().CreateObject("GranadeModel", &root.transform());
-                    hand.transform().localPosition = Vec3(0.2f, -0.22f, 0.38f);
+                    hand.transform().SetLocalPosition(Vec3(0.2f, -0.22f, 0.38f));
                     weapons::AddMesh(hand, Mesh::Sphere(0.05f, 10), weapons::SharedModelMaterial());
                     hand.AddComponent<GranadeShowinHand>();
                   }};

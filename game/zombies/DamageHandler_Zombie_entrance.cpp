@@ -68,7 +68,7 @@ void DamageHandler_Zombie::DecisionArrivalActivity() {
       break;
     }
     case Entrance::RoofMirror:
-      transform().localScale.x = -transform().localScale.x;
+      transform().SetLocalScale(transform().localScale() * ash::Vec3(-1, 1, 1));
       break;
     case Entrance::None:
       break;

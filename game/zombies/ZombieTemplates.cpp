@@ -109,7 +109,7 @@ std::string KindName(int kind) { return std::string(MC::ZombieTypeName(kind)); }
 
 GameObject& Child(GameObject& parent, const std::string& name, const Vec3& localPos = Vec3(0)) {
   GameObject& o = parent.world().CreateObject(name, &parent.transform());
-  o.transform().localPosition = localPos;
+  o.transform().SetLocalPosition(localPos);
   return o;
 }
 
@@ -143,7 +143,7 @@ Parts Humanoid(GameObject& root, const Kind& k, bool hittable, const std::string
                const std::string& handTagRight) {
   Parts p;
   p.body = &Child(root, "Body");
-  p.body->transform().localScale = Vec3(k.size);
+  p.body->transform().SetLocalScale(Vec3(k.size));
   if (k.hunched) p.body->transform().SetLocalEulerAngles(Vec3(12, 0, 0));
 
   p.torso = &Child(*p.body, "Torso", Vec3(0, 1.05f, 0));
@@ -179,7 +179,7 @@ Parts Humanoid(GameObject& root, const Kind& k, bool hittable, const std::string
 Parts Quadruped(GameObject& root, const Kind& k, bool hittable) {
   Parts p;
   p.body = &Child(root, "Body");
-  p.body->transform().localScale = Vec3(k.size);
+  p.body->transform().SetLocalScale(Vec3(k.size));
   p.torso = &Child(*p.body, "Torso", Vec3(0, 0.55f, 0));
   zombie_looks::AddShape(*p.torso, Shape::Box, Vec3(0.36f, 0.32f, 0.9f), k.skin);
   GameObject& wound = Child(*p.torso, "Wound", Vec3(0.12f, 0.05f, 0.1f));
@@ -422,7 +422,7 @@ void BuildCorpse(GameObject& root, int kind) {
   const Kind k = KindOf(kind);
   const bool dog = kind == MC::DogZombie || PathFindDog::IsBossKind(kind);
   Parts p = dog ? Quadruped(root, k, false) : Humanoid(root, k, false, "ZombieHand", "ZombieHand");
-  p.body->transform().localPosition = Vec3(0, dog ? 0.1f * k.size : 0.15f * k.size, 0);
+  p.body->transform().SetLocalPosition(Vec3(0, dog ? 0.1f * k.size : 0.15f * k.size, 0));
   p.body->transform().SetLocalEulerAngles(dog ? Vec3(0, 0, 90) : Vec3(-90, 0, 0));
   auto* limbs = root.AddComponent<zombiepathfind>();
   limbs->zombieType = MC::ZombieType(kind);

@@ -102,10 +102,10 @@ void PlayerLook::LateUpdate() {
 }
 
 void PlayerLook::Apply() {
-  transform().localRotation = QuatFromEuler(Vec3(0, yaw + recoil_.y, 0));
+  transform().SetLocalRotation(QuatFromEuler(Vec3(0, yaw + recoil_.y, 0)));
   const float p = std::clamp(pitch - recoil_.x, pitchLimits.x, pitchLimits.y);
   for (const Ref<GameObject>& pivot : pitchPivots)
-    if (GameObject* g = pivot.get()) g->transform().localRotation = QuatFromEuler(Vec3(p, 0, 0));
+    if (GameObject* g = pivot.get()) g->transform().SetLocalRotation(QuatFromEuler(Vec3(p, 0, 0)));
 }
 
 // --- TouchLook ---
@@ -165,18 +165,18 @@ void PlayerCamera::LateUpdate() {
   if (std::abs(fieldOfView - target) < 0.01f) fieldOfView = target;
 
   if (!rest_) {
-    restPosition_ = transform().localPosition;
+    restPosition_ = transform().localPosition();
     rest_ = true;
   }
   if (shake_ > 0) {
     phase_ += dt * shakeFrequency * 6.2831853f;
     // Deterministic jolt (it must not draw from the game's random sequence).
     const Vec3 offset(std::sin(phase_) * shake_, std::sin(phase_ * 1.7f + 1.3f) * shake_, 0);
-    transform().localPosition = restPosition_ + offset;
+    transform().SetLocalPosition(restPosition_ + offset);
     shake_ = std::max(0.0f, shake_ - shake_ * std::clamp(shakeDecay * dt, 0.0f, 1.0f));
     if (shake_ < 1e-4f) shake_ = 0;
   } else {
-    transform().localPosition = restPosition_;
+    transform().SetLocalPosition(restPosition_);
   }
 }
 

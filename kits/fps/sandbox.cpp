@@ -47,7 +47,7 @@ void AddBox(GameObject& g, const Vec3& size) {
 
 GameObject& AddMuzzle(World& world, GameObject& gun, const Vec3& at) {
   GameObject& flash = world.CreateObject("MuzzleFlash", &gun.transform());
-  flash.transform().localPosition = at;
+  flash.transform().SetLocalPosition(at);
   ImpactEffect* e = flash.AddComponent<ImpactEffect>();
   e->kind = "muzzle";
   e->lifetime = 0;  // kept; the shooter shows and hides it
@@ -74,9 +74,9 @@ void BuildPlayer(World& world) {
   player.layer = kIgnoreRaycastLayer;  // its own shots pass through it
   player.transform().SetPosition(Vec3(0, 0, 0));
   GameObject& weapons = world.CreateObject("Weapons", &player.transform());  // first child: the weapon root
-  weapons.transform().localPosition = Vec3(0, 1.6f, 0);
+  weapons.transform().SetLocalPosition(Vec3(0, 1.6f, 0));
   GameObject& cam = world.CreateObject("FirstPersonCamera", &player.transform());
-  cam.transform().localPosition = Vec3(0, 1.7f, 0);
+  cam.transform().SetLocalPosition(Vec3(0, 1.7f, 0));
   cam.AddComponent<PlayerCamera>();
   cam.AddComponent<AudioListener>();
 
@@ -91,7 +91,7 @@ void BuildPlayer(World& world) {
   PlayerInput* input = player.AddComponent<PlayerInput>();
 
   GameObject& pistolObj = world.CreateObject("1Pistol", &weapons.transform());
-  pistolObj.transform().localPosition = Vec3(0.2f, -0.15f, 0.4f);
+  pistolObj.transform().SetLocalPosition(Vec3(0.2f, -0.15f, 0.4f));
   WeaponShooter* pistol = pistolObj.AddComponent<WeaponShooter>();
   pistol->itemType = pistolMag;
   pistol->mode = WeaponShooter::Mode::SemiAuto;
@@ -103,7 +103,7 @@ void BuildPlayer(World& world) {
   pistol->dryFireSound = Burst("click", 0.02f, 0.9f, 12);
 
   GameObject& rifleObj = world.CreateObject("2Machinegun", &weapons.transform());
-  rifleObj.transform().localPosition = Vec3(0.25f, -0.2f, 0.5f);
+  rifleObj.transform().SetLocalPosition(Vec3(0.25f, -0.2f, 0.5f));
   WeaponShooter* rifle = rifleObj.AddComponent<WeaponShooter>();
   rifle->itemType = rifleMag;
   rifle->fireRate = 10;
@@ -187,12 +187,12 @@ void BuildTargets(World& world) {
     t.transform().SetRotation(LookRotation(Vec3(0, 0, 0) - at));
     GameObject& body = world.CreateObject("Body", &t.transform());
     body.layer = kEnemyLayer;
-    body.transform().localPosition = Vec3(0, 0.9f, 0);
+    body.transform().SetLocalPosition(Vec3(0, 0.9f, 0));
     AddBox(body, Vec3(0.6f, 1.8f, 0.3f));
     GameObject& head = world.CreateObject("Head", &t.transform());
     head.layer = kEnemyLayer;
     head.tag = "ZombieHead";
-    head.transform().localPosition = Vec3(0, 2.0f, 0);
+    head.transform().SetLocalPosition(Vec3(0, 2.0f, 0));
     AddBox(head, Vec3(0.35f));
     t.AddComponent<SurfaceIdentifier>()->surface = "Metal";
     DamageHandler* h = t.AddComponent<DamageHandler>();

@@ -73,7 +73,7 @@ void Raycast_Ours(benchmark::State& state) {
     for (const Limb& l : limbs) {
       GameObject& part = world.CreateObject("limb", &root.transform());
       part.layer = kZombieLayer;
-      part.transform().localPosition = l.offset;
+      part.transform().SetLocalPosition(l.offset);
       if (l.shape.kind == ColliderShape::Kind::Box) {
         part.AddComponent<BoxCollider>()->size = l.shape.size;
       } else {

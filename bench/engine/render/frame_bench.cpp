@@ -47,14 +47,14 @@ GameObject& Place(World& w, GameObject& parent, const std::string& name, Rect r,
 void BuildLevel(World& w) {
   GameObject& cam = w.CreateObject("Main Camera");
   cam.tag = "MainCamera";
-  cam.transform().localPosition = {0, 1.7f, -8};
+  cam.transform().SetLocalPosition({0, 1.7f, -8});
   cam.transform().SetEulerAngles({8, 0, 0});
   cam.AddComponent<Camera>()->farClipPlane = 200;
   GameObject& sun = w.CreateObject("Sun");
   sun.transform().SetEulerAngles({45, 20, 0});
   sun.AddComponent<Light>();
   GameObject& lamp = w.CreateObject("Lamp");
-  lamp.transform().localPosition = {0, 2, 4};
+  lamp.transform().SetLocalPosition({0, 2, 4});
   auto* l = lamp.AddComponent<Light>();
   l->type = Light::Type::Point;
   l->color = {1, 0.6f, 0.3f, 1};
@@ -65,7 +65,7 @@ void BuildLevel(World& w) {
 
   auto mesh = [&](const std::string& name, MeshPtr m, MaterialPtr mat, Vec3 pos, Vec3 euler = Vec3(0)) {
     GameObject& o = w.CreateObject(name);
-    o.transform().localPosition = pos;
+    o.transform().SetLocalPosition(pos);
     o.transform().SetEulerAngles(euler);
     auto* r = o.AddComponent<MeshRenderer>();
     r->mesh = std::move(m);
@@ -101,11 +101,11 @@ void BuildLevel(World& w) {
   }
   for (float x : {-3.0f, 3.0f}) {
     GameObject& fire = w.CreateObject("Fire");
-    fire.transform().localPosition = {x, 0.1f, 5};
+    fire.transform().SetLocalPosition({x, 0.1f, 5});
     fire.transform().SetEulerAngles({-90, 0, 0});
     ParticleSystem::MakeFlames(*fire.AddComponent<ParticleSystem>());
     GameObject& smoke = w.CreateObject("Smoke");
-    smoke.transform().localPosition = {x, 1.5f, 5};
+    smoke.transform().SetLocalPosition({x, 1.5f, 5});
     smoke.transform().SetEulerAngles({-90, 0, 0});
     ParticleSystem::MakeSmoke(*smoke.AddComponent<ParticleSystem>());
   }

@@ -210,11 +210,11 @@ TEST(Animator, PoseCurvesMoveChildJointsAndRestWhenUnused) {
   r.anim->SetController(c);
   r.anim->Tick(0.25f);
   EXPECT_NEAR(arm.transform().localEulerAngles().x, 45.0f, 0.01f);
-  EXPECT_NEAR(r.obj.transform().localScale.x, 1.1f, 1e-4f);  // the animator's own object pulses
+  EXPECT_NEAR(r.obj.transform().localScale().x, 1.1f, 1e-4f);  // the animator's own object pulses
   r.anim->Play("Still");
   r.anim->Tick(0.1f);
-  EXPECT_NEAR(glm::angle(arm.transform().localRotation), 0.0f, 1e-4f);
-  EXPECT_NEAR(r.obj.transform().localScale.x, 1.0f, 1e-6f);
+  EXPECT_NEAR(glm::angle(arm.transform().localRotation()), 0.0f, 1e-4f);
+  EXPECT_NEAR(r.obj.transform().localScale().x, 1.0f, 1e-6f);
 }
 
 TEST(Animator, PoseIsRebuiltEachTickAcrossLayersAndFades) {
@@ -245,7 +245,7 @@ TEST(Animator, PoseIsRebuiltEachTickAcrossLayersAndFades) {
   upper.weight = 0;  // the controller is shared data; a weightless layer drops out
   r.anim->Tick(0.6f);  // the fade is over and nothing animates the joint
   EXPECT_TRUE(r.anim->pose().empty());
-  EXPECT_NEAR(glm::angle(r.obj.transform().Find("Arm")->localRotation), 0.0f, 1e-4f);
+  EXPECT_NEAR(glm::angle(r.obj.transform().Find("Arm")->localRotation()), 0.0f, 1e-4f);
 }
 
 TEST(Animator, RunsInTheAnimatePhaseOnScaledTime) {

@@ -151,7 +151,7 @@ TEST_F(NavTest, WalkingZombieIsHitWhereItNowStands) {
   NavMeshAgent* a = Agent("zombie", {-10, 0, -10});
   GameObject& head = world.CreateObject("head", &a->transform());
   head.layer = 25;
-  head.transform().localPosition = Vec3(0, 1.7f, 0);
+  head.transform().SetLocalPosition(Vec3(0, 1.7f, 0));
   head.AddComponent<SphereCollider>()->radius = 0.2f;
   ASSERT_TRUE(a->SetDestination({10, 0, -10}));
   Frames(120);

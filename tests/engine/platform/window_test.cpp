@@ -65,7 +65,7 @@ struct WindowFixture : ::testing::Test {
   }
   MeshRenderer& Mesh(const std::string& name, MeshPtr mesh, Color color, Vec3 pos) {
     GameObject& o = world->CreateObject(name);
-    o.transform().localPosition = pos;
+    o.transform().SetLocalPosition(pos);
     auto* r = o.AddComponent<MeshRenderer>();
     r->mesh = std::move(mesh);
     r->sharedMaterial = std::make_shared<Material>();
@@ -75,7 +75,7 @@ struct WindowFixture : ::testing::Test {
   void BuildScene() {
     GameObject& cam = world->CreateObject("Main Camera");
     cam.tag = "MainCamera";
-    cam.transform().localPosition = {0, 1.6f, -6};
+    cam.transform().SetLocalPosition({0, 1.6f, -6});
     cam.AddComponent<Camera>();
     GameObject& sun = world->CreateObject("Sun");
     sun.transform().SetEulerAngles({50, 30, 0});
@@ -85,7 +85,7 @@ struct WindowFixture : ::testing::Test {
     Mesh("Crate", Mesh::Box(), {0.8f, 0.15f, 0.1f, 1}, {-1.2f, 0.5f, 0});
     Mesh("Ball", Mesh::Sphere(0.6f), {0.9f, 0.8f, 0.2f, 1}, {1.2f, 0.6f, 0});
     GameObject& fire = world->CreateObject("Fire");
-    fire.transform().localPosition = {0, 0.2f, 1};
+    fire.transform().SetLocalPosition({0, 0.2f, 1});
     fire.transform().SetEulerAngles({-90, 0, 0});
     ParticleSystem::MakeFlames(*fire.AddComponent<ParticleSystem>());
 

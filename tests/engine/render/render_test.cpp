@@ -16,12 +16,12 @@ struct RenderFixture : ::testing::Test {
   Camera& MakeCamera(Vec3 pos, const std::string& tag = "MainCamera") {
     GameObject& o = world->CreateObject("cam");
     o.tag = tag;
-    o.transform().localPosition = pos;
+    o.transform().SetLocalPosition(pos);
     return *o.AddComponent<Camera>();
   }
   MeshRenderer& MakeBox(Vec3 pos) {
     GameObject& o = world->CreateObject("box");
-    o.transform().localPosition = pos;
+    o.transform().SetLocalPosition(pos);
     auto* r = o.AddComponent<MeshRenderer>();
     r->mesh = Mesh::Box();
     return *r;
@@ -61,10 +61,10 @@ TEST_F(RenderFixture, VisibilityIsAnyEnabledCameraThatSeesTheLayer) {
     bool visible;
   } cases[] = {{{0, 0, 5}, true}, {{0, 0, -5}, false}, {{40, 0, 5}, false}, {{0, 0, 2000}, false}, {{3.4f, 0, 5}, true}};
   for (const Case& c : cases) {
-    box.transform().localPosition = c.pos;
+    box.transform().SetLocalPosition(c.pos);
     EXPECT_EQ(box.isVisible(), c.visible) << c.pos.x << "," << c.pos.z;
   }
-  box.transform().localPosition = {0, 0, 5};
+  box.transform().SetLocalPosition({0, 0, 5});
   box.gameObject().layer = 5;
   cam.cullingMask = ~(1u << 5);
   EXPECT_FALSE(box.isVisible());

@@ -97,7 +97,7 @@ TEST(GameplayWaves, SpawnRulesByKind) {
   int doctors = 0, bosses = 0;
   for (FakeZombie* z : lw.Zombies()) {
     const ash::Vec3 p = z->transform().position();
-    const ash::Vec3 s = z->transform().localScale;
+    const ash::Vec3 s = z->transform().localScale();
     switch (z->kind) {
       case MC::SkeletonZombie: EXPECT_EQ(p, ash::Vec3(1, 0, 0)); break;
       case MC::LadyZombie1: EXPECT_EQ(p, ash::Vec3(2, 0, 0)); break;

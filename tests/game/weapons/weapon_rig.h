@@ -30,7 +30,7 @@ struct WeaponRig {
   WeaponRig() {
     ash::PlayerPrefs::Bind(prefs.get());
     player.layer = ash::fps::kIgnoreRaycastLayer;
-    cameraObj.transform().localPosition = ash::Vec3(0, 1.7f, 0);
+    cameraObj.transform().SetLocalPosition(ash::Vec3(0, 1.7f, 0));
     cameraObj.AddComponent<ash::fps::PlayerCamera>();
   }
   ~WeaponRig() { ash::PlayerPrefs::Bind(nullptr); }

@@ -44,7 +44,7 @@ TEST(ZombieEntrance, ControllerAndMirrorBySpawnPoint) {
     zw.w().Frame();
     auto* anim = z.GetComponent<ash::Animator>();
     EXPECT_EQ(anim->controller()->name, c.controller) << c.spawn;
-    EXPECT_EQ(z.transform().localScale.x < 0, c.mirrored) << c.spawn;
+    EXPECT_EQ(z.transform().localScale().x < 0, c.mirrored) << c.spawn;
     EXPECT_TRUE(z.GetComponent<ZombieNormalSoundZombie>()->zombiesound->loop) << "growl loops: " << c.spawn;
   }
 }

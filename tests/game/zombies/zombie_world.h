@@ -21,7 +21,7 @@ struct ZombieWorld : ash::test::SimWorld {
 
   ZombieWorld() {
     player = &w().CreateObject("Player");
-    player->transform().localPosition = ash::Vec3(0, 0, -50);
+    player->transform().SetLocalPosition(ash::Vec3(0, 0, -50));
     playerHealth = player->AddComponent<ash::fps::PlayerDamageHandler>();
     destination = &w().CreateObject("Destination");
     ash::GameObject& manager = w().CreateObject("Gameplay");

@@ -32,7 +32,7 @@ struct PlayerRig {
   PlayerRig() {
     world.GetOrAddSystem<PhysicsWorld>();
     player.layer = kIgnoreRaycastLayer;
-    cameraObj.transform().localPosition = Vec3(0, 1.7f, 0);
+    cameraObj.transform().SetLocalPosition(Vec3(0, 1.7f, 0));
     cameraObj.AddComponent<PlayerCamera>();
     events = player.AddComponent<PlayerEventHandler>();
     inventory = player.AddComponent<Inventory>();

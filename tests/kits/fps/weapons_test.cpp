@@ -154,7 +154,7 @@ TEST(HitscanBullet, RayAtTheEndOfItsFirstFrameRecordsTheStruckCollider) {
   zombie.transform().SetPosition(Vec3(0, 0, 10));
   Target* t = zombie.AddComponent<Target>();
   GameObject& head = r.world.CreateObject("head", &zombie.transform());
-  head.transform().localPosition = Vec3(0, 1.7f, 0);
+  head.transform().SetLocalPosition(Vec3(0, 1.7f, 0));
   head.tag = "ZombieHead";
   head.layer = kEnemyLayer;
   head.AddComponent<SphereCollider>()->radius = 0.3f;
@@ -196,7 +196,7 @@ TEST(Grenade, ThrowsUseUnitsAndTheBlastDamagesEachHandlerOnce) {
   Target* near = zombie.AddComponent<Target>();
   zombie.AddComponent<BoxCollider>();
   GameObject& head = r.world.CreateObject("head", &zombie.transform());
-  head.transform().localPosition = Vec3(0, 1.7f, 0);
+  head.transform().SetLocalPosition(Vec3(0, 1.7f, 0));
   head.AddComponent<SphereCollider>();
   GameObject& far = r.world.CreateObject("far");
   far.transform().SetPosition(Vec3(0, 0, 40));

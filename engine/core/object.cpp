@@ -39,7 +39,12 @@ void Transform::ComposeWorld() const {
   local[1] = Vec4(r[1] * localScale_.y, 0.0f);
   local[2] = Vec4(r[2] * localScale_.z, 0.0f);
   local[3] = Vec4(localPosition_, 1.0f);
-  world_ = parent_ ? parent_->localToWorld() * local : local;
+  if (parent_) {
+    world_ = parent_->localToWorld() * local;
+    parent_->childComposed_ = true;
+  } else {
+    world_ = local;
+  }
   worldValid_ = true;
   if (++nextWorldStamp == 0) ++nextWorldStamp;
   worldStamp_ = nextWorldStamp;
@@ -47,6 +52,8 @@ void Transform::ComposeWorld() const {
 
 void Transform::Invalidate() {
   worldValid_ = false;
+  if (!childComposed_) return;  // no child has a current matrix
+  childComposed_ = false;
   for (Transform* c : children_)
     if (c->worldValid_) c->Invalidate();
 }

@@ -129,14 +129,17 @@ class Transform {
 
   GameObject* owner_;
   Transform* parent_ = nullptr;
+  // A transform whose matrix is not current has no descendant whose matrix is: composing reads
+  // the parent first, and invalidating stops only where the subtree is already stale. A parent
+  // also knows whether any child has composed since it last looked, so invalidating skips
+  // subtrees nobody reads (a model's visual parts in a headless run).
+  mutable bool worldValid_ = false;
+  mutable bool childComposed_ = false;
+  mutable uint32_t worldStamp_ = 0;
   std::vector<Transform*> children_;
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 localScale_{1.0f};
-  // A transform whose matrix is not current has no descendant whose matrix is: composing reads
-  // the parent first, and invalidating stops only where the subtree is already stale.
-  mutable bool worldValid_ = false;
-  mutable uint32_t worldStamp_ = 0;
   mutable Mat4 world_{1.0f};
 };
 

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/audio/audio.h"
@@ -133,26 +134,20 @@ BENCHMARK(SimTick)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMill
 constexpr int kBursts = 31;
 constexpr int kBurstFrames = 30;
 
-bool WriteAll(int fd, const void* p, size_t n) {
-  const char* c = static_cast<const char*>(p);
+// Moves all n bytes through a pipe end (write or read), or fails.
+template <class Io, class Ptr>
+bool Transfer(Io io, int fd, Ptr p, size_t n) {
+  auto* c = reinterpret_cast<std::conditional_t<std::is_const_v<std::remove_pointer_t<Ptr>>, const char*, char*>>(p);
   while (n > 0) {
-    const ssize_t k = write(fd, c, n);
+    const ssize_t k = io(fd, c, n);
     if (k <= 0) return false;
     c += k;
     n -= size_t(k);
   }
   return true;
 }
-bool ReadAll(int fd, void* p, size_t n) {
-  char* c = static_cast<char*>(p);
-  while (n > 0) {
-    const ssize_t k = read(fd, c, n);
-    if (k <= 0) return false;
-    c += k;
-    n -= size_t(k);
-  }
-  return true;
-}
+bool WriteAll(int fd, const void* p, size_t n) { return Transfer(::write, fd, p, n); }
+bool ReadAll(int fd, void* p, size_t n) { return Transfer(::read, fd, p, n); }
 
 // A level in a child process: set up, say ready (its zombie count), then one burst per byte
 // received, answering with the burst's seconds a frame; a zero byte or a closed pipe ends it.
@@ -254,12 +249,6 @@ void SimTickScaling(benchmark::State& state) {
     }
     std::vector<double> perSize[2];
     for (size_t i = 0; i < players.size(); ++i) perSize[i % 2].push_back(Median(ms[i]));
-    if (std::getenv("ASH_SIMTICK_CHECKSUM"))
-      for (size_t i = 0; i < players.size(); ++i) {
-        std::fprintf(stderr, "process %zu (%d): median %.3f ms, bursts", i, sizes[i % 2], Median(ms[i]));
-        for (double v : ms[i]) std::fprintf(stderr, " %.2f", v);
-        std::fprintf(stderr, "\n");
-      }
     // The ratio is taken round by round (one burst of every process, a fraction of a second), so
     // a busy spell of the machine weighs on both sizes alike, then the median round is reported.
     std::vector<double> ratios;

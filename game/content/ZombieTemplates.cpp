@@ -1,4 +1,4 @@
-#include "game/zombies/ZombieTemplates.h"
+#include "game/content/ZombieTemplates.h"
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio.h"
@@ -17,13 +17,11 @@
 #include "game/zombies/ZombieControllers.h"
 #include "game/zombies/ZombieLooks.h"
 #include "game/zombies/ZombieNormalSoundZombie.h"
-#include "game/zombies/ZombieWeaponsLink.h"
+#include "game/zombies/Projectile.h"
 #include "game/zombies/zombiepathfind.h"
 #include "kits/fps/effects.h"
 
-#if ASH_ZOMBIES_RENDER
 #include "game/zombies/UIOfZombie.h"
-#endif
 
 using ash::Color;
 using ash::GameObject;
@@ -313,16 +311,14 @@ BossSound& BossVoice(GameObject& root) {
   return *s;
 }
 
-// The boss's health bar shows once the boss is on screen (when the build draws).
+// The boss's health bar shows once the boss is on screen.
 ash::Image& BossHealthBar(GameObject& root, const Kind& k, const Color& color) {
   GameObject* canvas = nullptr;
   ash::Image& bar = HealthBar(root, 2.1f * k.size, 1.6f, color, &canvas);
-#if ASH_ZOMBIES_RENDER
   canvas->SetActive(false);
   auto* reveal = root.AddComponent<UIOfZombie>();
   reveal->renderer = zombie_looks::FirstRenderer(root.transform().Find("Body/Torso")->gameObject());
   reveal->uiofZombieboss = {canvas->self()};
-#endif
   return bar;
 }
 
@@ -463,7 +459,7 @@ ash::Template ZombieCorpseTemplate(int kind) {
 ash::Template BossFireBallTemplate() {
   return {kBossFireBallTemplate, [](GameObject& root) {
             zombie_looks::AddShape(root, Shape::Sphere, Vec3(0.45f), Color{1, 0.45f, 0.05f, 1}, Color{1, 0.55f, 0.1f, 1});
-            zombie_weapons::AddProjectile(root);
+            root.AddComponent<Projectile>();
           }};
 }
 

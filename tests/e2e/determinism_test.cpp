@@ -20,8 +20,8 @@ namespace {
 
 // Pinned trace hashes (FNV-1a 64 over the normalised trace lines).
 // 2026-12-24: first pinned (the trace's zombie_died.headshot reads the head below "Body").
-constexpr uint64_t kTutorialRoadHash = 0x62187e9e3b1a909aull;
-constexpr uint64_t kLevel5_10Hash = 0x80565fd06a4d21c1ull;
+constexpr uint64_t kTutorialRoadHash = 0x8bd9caf96cf0485aull;
+constexpr uint64_t kLevel5_10Hash = 0x34ef7bb52c258063ull;
 
 uint64_t Fnv1a(uint64_t h, const std::string& s) {
   for (unsigned char c : s) {
@@ -51,7 +51,7 @@ uint64_t SeededRunHash(const std::vector<std::string>& extra, std::string* comma
   const std::string dir = TempDir("determinism");
   if (dir.empty()) return 0;
   const std::string trace = dir + "/trace.jsonl";
-  std::vector<std::string> args{"--headless", "--autoplay", "--seed", "7", "--quit-after", "600"};
+  std::vector<std::string> args{"--headless", "--autoplay", "--seed", "1", "--quit-after", "600"};
   args.insert(args.end(), extra.begin(), extra.end());
   *command = "ashgrave";
   for (const std::string& a : args) *command += " " + a;

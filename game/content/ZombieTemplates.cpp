@@ -5,6 +5,7 @@
 #include "engine/nav/nav_agent.h"
 #include "engine/physics/collider.h"
 #include "game/content/Clips.h"
+#include "game/content/ZombieKinds.h"
 #include "game/state/MissionController.h"
 #include "game/zombies/Boss2ZombieMOvement.h"
 #include "game/zombies/BossSound.h"
@@ -34,7 +35,8 @@ namespace {
 
 constexpr int kHitLayer = 25;
 
-// What makes one kind look and play differently.
+// What makes one kind look and play differently: the looks are made here, the numbers come from
+// data/zombies.json (ZombieKinds).
 struct Kind {
   Color skin, shirt, pants;
   float size = 1;         // model scale
@@ -49,57 +51,51 @@ Kind KindOf(int kind) {
   Kind k;
   switch (kind) {
     case MC::MaleZombie:
-      k = {{0.45f, 0.58f, 0.38f, 1}, {0.42f, 0.30f, 0.20f, 1}, {0.22f, 0.25f, 0.35f, 1}, 1.0f, 100};
+      k = {{0.45f, 0.58f, 0.38f, 1}, {0.42f, 0.30f, 0.20f, 1}, {0.22f, 0.25f, 0.35f, 1}};
       break;
     case MC::LadyZombie:
-      k = {{0.62f, 0.66f, 0.55f, 1}, {0.55f, 0.15f, 0.22f, 1}, {0.30f, 0.12f, 0.18f, 1}, 0.92f, 80};
+      k = {{0.62f, 0.66f, 0.55f, 1}, {0.55f, 0.15f, 0.22f, 1}, {0.30f, 0.12f, 0.18f, 1}};
       k.growl = "zombie_growl_2";
       break;
     case MC::SkeletonZombie:
-      k = {{0.86f, 0.84f, 0.76f, 1}, {0.80f, 0.78f, 0.70f, 1}, {0.70f, 0.68f, 0.60f, 1}, 1.05f, 70};
+      k = {{0.86f, 0.84f, 0.76f, 1}, {0.80f, 0.78f, 0.70f, 1}, {0.70f, 0.68f, 0.60f, 1}};
       k.growl = "zombie_growl_3";
       k.hunched = true;
       break;
     case MC::Boss_Zombie2:
-      k = {{0.55f, 0.22f, 0.18f, 1}, {0.30f, 0.10f, 0.08f, 1}, {0.20f, 0.12f, 0.10f, 1}, 1.9f, 600, {2.4f, 2.8f}};
-      k.speed = 1;
-      k.stopping = 2.5f;
+      k = {{0.55f, 0.22f, 0.18f, 1}, {0.30f, 0.10f, 0.08f, 1}, {0.20f, 0.12f, 0.10f, 1}};
       break;
     case MC::BossZommbie3:
-      k = {{0.38f, 0.22f, 0.50f, 1}, {0.18f, 0.10f, 0.28f, 1}, {0.12f, 0.08f, 0.18f, 1}, 2.2f, 800, {2.4f, 2.8f}};
-      k.speed = 1;
-      k.stopping = 3.5f;
+      k = {{0.38f, 0.22f, 0.50f, 1}, {0.18f, 0.10f, 0.28f, 1}, {0.12f, 0.08f, 0.18f, 1}};
       break;
     case MC::LadyZombie1:
-      k = {{0.58f, 0.64f, 0.60f, 1}, {0.20f, 0.35f, 0.50f, 1}, {0.15f, 0.15f, 0.20f, 1}, 0.9f, 90};
+      k = {{0.58f, 0.64f, 0.60f, 1}, {0.20f, 0.35f, 0.50f, 1}, {0.15f, 0.15f, 0.20f, 1}};
       k.growl = "zombie_growl_2";
       break;
     case MC::DoctorZombie:
-      k = {{0.52f, 0.60f, 0.48f, 1}, {0.90f, 0.90f, 0.88f, 1}, {0.35f, 0.40f, 0.45f, 1}, 1.0f, 120};
+      k = {{0.52f, 0.60f, 0.48f, 1}, {0.90f, 0.90f, 0.88f, 1}, {0.35f, 0.40f, 0.45f, 1}};
       k.growl = "zombie_growl_3";
       k.hunched = true;
       break;
     case MC::DogZombie:
-      k = {{0.35f, 0.25f, 0.20f, 1}, {0.45f, 0.20f, 0.18f, 1}, {0.30f, 0.22f, 0.18f, 1}, 1.0f, 60, {0.2f, 0.4f}};
-      k.speed = 5;
-      k.acceleration = 8;
-      k.stopping = 1.5f;
+      k = {{0.35f, 0.25f, 0.20f, 1}, {0.45f, 0.20f, 0.18f, 1}, {0.30f, 0.22f, 0.18f, 1}};
       break;
     case MC::BossZombieBoss5:
-      k = {{0.25f, 0.25f, 0.28f, 1}, {0.55f, 0.10f, 0.10f, 1}, {0.20f, 0.20f, 0.22f, 1}, 1.8f, 400, {0.3f, 0.5f}};
-      k.speed = 4.5f;
-      k.acceleration = 6;
-      k.stopping = 2.2f;
+      k = {{0.25f, 0.25f, 0.28f, 1}, {0.55f, 0.10f, 0.10f, 1}, {0.20f, 0.20f, 0.22f, 1}};
       break;
     case MC::BossZombie1:
-      k = {{0.15f, 0.12f, 0.12f, 1}, {0.70f, 0.30f, 0.05f, 1}, {0.15f, 0.12f, 0.12f, 1}, 2.2f, 500, {0.3f, 0.5f}};
-      k.speed = 4.5f;
-      k.acceleration = 6;
-      k.stopping = 2.6f;
+      k = {{0.15f, 0.12f, 0.12f, 1}, {0.70f, 0.30f, 0.05f, 1}, {0.15f, 0.12f, 0.12f, 1}};
       break;
     default:
-      break;
+      return k;  // no such kind: the defaults above
   }
+  const ZombieKindNumbers& n = ZombieKinds::Current()[size_t(kind)];
+  k.size = n.size;
+  k.health = n.health;
+  k.deathDelay = Vec2(n.deathDelayMin, n.deathDelayMax);
+  k.speed = n.speed;
+  k.acceleration = n.acceleration;
+  k.stopping = n.stoppingDistance;
   return k;
 }
 

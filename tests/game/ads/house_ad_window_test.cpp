@@ -1,0 +1,84 @@
+// In a real window (skips without a display; CTest also runs it under xvfb-run): the house
+// network's banner is a full-width strip exactly as high as AdMob reports, at the bottom; the
+// rewarded video covers the screen with its clip. ASH_ADS_SHOTS=<dir> keeps the PNGs.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/platform/frontend.h"
+#include "engine/render/render_system.h"
+#include "game/ads/AdMob.h"
+#include "game/ads/HouseAdView.h"
+#include "game/ads/HouseAds.h"
+#include "tests/game/sim_world.h"
+
+namespace {
+
+using namespace ash;
+
+struct Rgb {
+  int r, g, b;
+  bool operator==(const Rgb&) const = default;
+};
+
+TEST(HouseAdWindow, BannerStripIsAsHighAsReportedAndTheVideoCoversTheScreen) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+  test::SimWorld sim;
+  std::string error;
+  std::unique_ptr<Frontend> frontend = CreateWindowFrontend(FrontendOptions{}, sim.w(), &error);
+  if (!frontend) GTEST_SKIP() << "no window: " << error;
+  const char* src = std::getenv("ASH_SOURCE_DIR");
+  ASSERT_TRUE(InstallHouseAds(sim.w(), std::string(src ? src : ".") + "/data/ads.json", HouseAdsOptions{}, error))
+      << error;
+  AdMob& ad = *AdMob::instance;
+
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      ASSERT_TRUE(frontend->PumpEvents());
+      sim.w().Frame();
+      frontend->Present();
+    }
+  };
+  Texture2D shot;
+  auto capture = [&](const char* name) {
+    ASSERT_TRUE(ScreenCapture::ReadScreen(sim.w(), shot));
+    if (const char* dir = std::getenv("ASH_ADS_SHOTS")) WritePNG(std::string(dir) + "/" + name + ".png", shot);
+  };
+  auto at = [&](int x, int y) {  // screen pixels, top-left origin
+    const uint8_t* p = &shot.rgba[(size_t(y) * size_t(shot.width) + size_t(x)) * 4];
+    return Rgb{p[0], p[1], p[2]};
+  };
+
+  frames(60);  // loaded after half a second
+  ASSERT_TRUE(ad.isLoadedBanner);
+  ad.ShowBannerAdAtBottom();
+  frames(2);
+  capture("banner");
+  const int h = int(ad.adsizeofbanner);
+  ASSERT_EQ(h, 50) << "the smart banner of a 720-pixel screen";
+  const int H = shot.height;
+  // The strip's colour at its left edge (no text there), over exactly h rows; nothing above.
+  const Rgb strip = at(2, H - 2);
+  EXPECT_GT(strip.r + strip.g + strip.b, 60) << "the banner is drawn";
+  for (int x : {2, shot.width / 2, shot.width - 3}) {
+    EXPECT_EQ(at(x, H - 1), strip) << x;
+    EXPECT_EQ(at(x, H - h), strip) << x;
+    EXPECT_NE(at(x, H - h - 1), strip) << x;
+  }
+  ad.HideBanner();
+  frames(2);
+  capture("hidden");
+  EXPECT_NE(at(2, H - 2), strip);
+
+  // The main rewarded video: the clip in the middle of the promotion panel, no skip button yet.
+  ad.ShowVideo([] {});
+  frames(10);
+  capture("video");
+  const Rgb centre = at(shot.width / 2, H / 2 + 40);
+  EXPECT_GT(centre.r + centre.g + centre.b, 30) << "the clip is drawn";
+  EXPECT_EQ(sim.w().Find("AdSkipButton"), nullptr) << "skip comes after two seconds";
+  sim.world.reset();
+  frontend.reset();
+}
+
+}  // namespace

@@ -28,7 +28,7 @@ void AdMob::Awake() {
 }
 
 void AdMob::OnDestroy() {
-  if (clockStopped_) world().time.timeScale = timeScaleBefore_;
+  RestartGameClock();
   bannerView.reset();
   interstitial.reset();
   rewardedAd.reset();
@@ -127,10 +127,7 @@ void AdMob::HandleInterstitialFailedToLoad(const std::string& message) {
   ash::log::info("HandleInterstitialFailedToLoad event received with message: " + message);
   // The clock runs again only if an interstitial of ours stopped it; a clock the game paused
   // stays paused. A failed interstitial is not requested again.
-  if (clockStopped_) {
-    world().time.timeScale = timeScaleBefore_;
-    clockStopped_ = false;
-  }
+  RestartGameClock();
 }
 
 void AdMob::HandleInterstitialOpened() {
@@ -143,11 +140,16 @@ void AdMob::HandleInterstitialOpened() {
 
 void AdMob::HandleInterstitialClosed() {
   ash::log::info("HandleInterstitialClosed event received");
-  if (clockStopped_) {
-    world().time.timeScale = timeScaleBefore_;  // 1 unless the game had been paused or slowed
-    clockStopped_ = false;
-  }
+  RestartGameClock();
   RequestInterstitial();
+}
+
+void AdMob::RestartGameClock() {
+  if (!clockStopped_) return;
+  clockStopped_ = false;
+  // Back to the scale found at opening (1 unless the game had been paused or slowed); a scale
+  // the game set meanwhile is left as it is.
+  if (world().time.timeScale == 0) world().time.timeScale = timeScaleBefore_;
 }
 
 void AdMob::HandleInterstitialLeftApplication() { ash::log::info("HandleInterstitialLeftApplication event received"); }

@@ -97,6 +97,7 @@ class AdMob : public ash::Component {
  private:
   ash::ads::AdSystem* Ads() const;
   void ReportBannerHeight();
+  void RestartGameClock();
   void VideoFinished(ash::ads::ShowResult result, const std::string& gameId);
 
   bool rewardedPending_ = false;  // a ShowVideo is on screen or about to be

@@ -70,21 +70,21 @@ TEST(AdMob, CreationRequestsOneSetOfAdsAndALaterCopyRequestsNothing) {
 
 TEST(AdMob, BannerStaysHiddenUntilLoadedThenFollowsTheMenu) {
   {
-  AdsWorld t;
-  AdMob& ad = t.Create();
-  ad.ShowBannerAdAtBottom();  // before the load report
-  EXPECT_FALSE(t.Current(ad.bannerView).visible);
-  t.Frames(1);
-  ASSERT_TRUE(ad.isLoadedBanner);
-  ad.ShowBannerAdAtBottom();
-  EXPECT_TRUE(t.Current(ad.bannerView).visible);
-  EXPECT_EQ(t.Current(ad.bannerView).position, AdPosition::Bottom);
-  ad.ShowBannerAd();
-  EXPECT_EQ(t.Current(ad.bannerView).position, AdPosition::Top);
-  ad.HideBanner();
-  EXPECT_FALSE(t.Current(ad.bannerView).visible);
+    AdsWorld t;
+    AdMob& ad = t.Create();
+    ad.ShowBannerAdAtBottom();  // before the load report
+    EXPECT_FALSE(t.Current(ad.bannerView).visible);
+    t.Frames(1);
+    ASSERT_TRUE(ad.isLoadedBanner);
+    ad.ShowBannerAdAtBottom();
+    EXPECT_TRUE(t.Current(ad.bannerView).visible);
+    EXPECT_EQ(t.Current(ad.bannerView).position, AdPosition::Bottom);
+    ad.ShowBannerAd();
+    EXPECT_EQ(t.Current(ad.bannerView).position, AdPosition::Top);
+    ad.HideBanner();
+    EXPECT_FALSE(t.Current(ad.bannerView).visible);
   }
-  AdsWorld failing;
+  AdsWorld failing;  // the first world (and its AdMob) is gone
   failing.ads->failLoads[int(AdFormat::Banner)] = true;
   AdMob& f = failing.Create();
   failing.Frames(2);

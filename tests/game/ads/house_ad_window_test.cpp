@@ -1,11 +1,14 @@
-// In a real window (skips without a display; CTest also runs it under xvfb-run): the house
-// network's banner is a full-width strip exactly as high as AdMob reports, at the bottom; the
-// rewarded video covers the screen with its clip. ASH_ADS_SHOTS=<dir> keeps the PNGs.
+// The house network's view. Headless: its close and skip buttons take presses like the mouse's.
+// In a real window (skips without a display; CTest also runs it under xvfb-run): the banner is
+// a full-width strip exactly as high as AdMob reports, at the bottom; the rewarded video covers
+// the screen with its clip. ASH_ADS_SHOTS=<dir> keeps the PNGs.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "engine/platform/frontend.h"
+#include "engine/platform/input.h"
+#include "engine/ui/interface.h"
 #include "engine/render/render_system.h"
 #include "game/ads/AdMob.h"
 #include "game/ads/HouseAdView.h"
@@ -21,15 +24,56 @@ struct Rgb {
   bool operator==(const Rgb&) const = default;
 };
 
+std::string ShippedAds() {
+  const char* src = std::getenv("ASH_SOURCE_DIR");
+  return std::string(src ? src : ".") + "/data/ads.json";
+}
+
+TEST(HouseAdView, CloseAndSkipButtonsAppearOnTimeAndEndTheAdWhenPressed) {
+  test::SimWorld sim;
+  InputSystem::Of(sim.w());
+  std::string error;
+  ASSERT_TRUE(InstallHouseAds(sim.w(), ShippedAds(), HouseAdsOptions{}, error)) << error;
+  AdMob& ad = *AdMob::instance;
+  auto frames = [&](double seconds) {  // real seconds: the game clock stops under an interstitial
+    for (int i = 0; i < int(seconds * 60); ++i) sim.w().Frame();
+  };
+  auto press = [&](const char* name) {
+    GameObject* button = sim.w().Find(name);
+    if (!button) return false;
+    Input::InjectClick(ScreenCenterOf(*button->GetComponent<RectTransform>()));
+    frames(0.1);
+    return true;
+  };
+  frames(1.2);
+  const ads::AdHandle first = ad.interstitial->handle();
+  ad.ShowInterstitial();
+  frames(1);
+  EXPECT_EQ(sim.w().time.timeScale, 0);
+  EXPECT_FALSE(press("AdCloseButton")) << "no close button in the first three seconds";
+  frames(2.5);
+  ASSERT_TRUE(press("AdCloseButton"));
+  EXPECT_EQ(sim.w().time.timeScale, 1);
+  EXPECT_NE(ad.interstitial->handle(), first);
+  EXPECT_EQ(sim.w().Find("HouseCover"), nullptr);
+
+  int paid = 0;
+  ad.ShowVideo([&] { ++paid; });
+  frames(1);
+  EXPECT_FALSE(press("AdSkipButton")) << "skip comes after two seconds";
+  frames(1.5);
+  ASSERT_TRUE(press("AdSkipButton"));
+  frames(8);
+  EXPECT_EQ(paid, 0) << "a skipped video earns nothing";
+}
+
 TEST(HouseAdWindow, BannerStripIsAsHighAsReportedAndTheVideoCoversTheScreen) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
   test::SimWorld sim;
   std::string error;
   std::unique_ptr<Frontend> frontend = CreateWindowFrontend(FrontendOptions{}, sim.w(), &error);
   if (!frontend) GTEST_SKIP() << "no window: " << error;
-  const char* src = std::getenv("ASH_SOURCE_DIR");
-  ASSERT_TRUE(InstallHouseAds(sim.w(), std::string(src ? src : ".") + "/data/ads.json", HouseAdsOptions{}, error))
-      << error;
+  ASSERT_TRUE(InstallHouseAds(sim.w(), ShippedAds(), HouseAdsOptions{}, error)) << error;
   AdMob& ad = *AdMob::instance;
 
   auto frames = [&](int n) {

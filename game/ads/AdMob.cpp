@@ -50,7 +50,7 @@ void AdMob::RequestBanner() {
   bannerView->OnAdOpening.Add(this, [this] { HandleAdOpened(); });
   bannerView->OnAdClosed.Add(this, [this] { HandleAdClosed(); });
   bannerView->OnAdLeavingApplication.Add(this, [this] { HandleAdLeftApplication(); });
-  bannerView->LoadAd();
+  bannerView->LoadAd(CreateAdRequest());
   bannerView->Hide();  // shown only by ShowBannerAdAtBottom / ShowBannerAd
 }
 
@@ -114,7 +114,7 @@ void AdMob::RequestInterstitial() {
   interstitial->OnAdOpening.Add(this, [this] { HandleInterstitialOpened(); });
   interstitial->OnAdClosed.Add(this, [this] { HandleInterstitialClosed(); });
   interstitial->OnAdLeavingApplication.Add(this, [this] { HandleInterstitialLeftApplication(); });
-  interstitial->LoadAd();
+  interstitial->LoadAd(CreateAdRequest());
 }
 
 void AdMob::ShowInterstitial() {
@@ -168,7 +168,7 @@ void AdMob::RequestAndLoadRewardedAd() {
   rewardedAd->OnAdFailedToShow.Add(this, [this](const std::string& m) { HandleRewardFailedToShow(m); });
   rewardedAd->OnAdClosed.Add(this, [this] { HandleRewardBasedVideoClosed(); });
   rewardedAd->OnUserEarnedReward.Add(this, [this] { HandleRewardBasedVideoRewarded(); });
-  rewardedAd->LoadAd();  // an empty request
+  rewardedAd->LoadAd(CreateAdRequest());
 }
 
 void AdMob::ShowVideo(std::function<void()> onReward) {

@@ -73,6 +73,7 @@ class AdMob : public ash::Component {
   void RequestBanner();
   void RequestInterstitial();
   void RequestAndLoadRewardedAd();
+  static ash::ads::AdRequest CreateAdRequest() { return {}; }  // an empty request
 
   // --- the services' reports ---
   void HandleAdLoaded();

@@ -25,6 +25,9 @@ struct AdUnits {
 
 class AdObject;
 
+// What a load asks for. The house network and the scripted provider take no targeting: empty.
+struct AdRequest {};
+
 // Provider, report queue and the live ad objects. Shared by the system and every ad object so
 // that an object outliving the world (held elsewhere) stays safe.
 class AdService {
@@ -73,8 +76,7 @@ class AdObject {
   AdObject& operator=(const AdObject&) = delete;
   AdHandle handle() const { return handle_; }
   bool IsLoaded() const { return service_->provider().IsLoaded(handle_); }
-  // An empty request: the house network and the scripted provider take no targeting.
-  void LoadAd() { service_->provider().Load(handle_); }
+  void LoadAd(const AdRequest& = {}) { service_->provider().Load(handle_); }
   void Show() { service_->provider().Show(handle_); }
 
   // Called by AdService with a report about this ad.

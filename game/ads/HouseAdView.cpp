@@ -148,7 +148,7 @@ void HouseAdView::LateUpdate() {
   skipButton_->SetActive(video && s.canSkip);
   clip_->SetActive(video);
   const int left = int(std::ceil(std::max(0.0, s.length - s.elapsed)));
-  coverCountdown_->gameObject().SetActive(!(video ? false : s.canClose));
+  coverCountdown_->gameObject().SetActive(video || !s.canClose);  // seconds left, until X shows
   coverCountdown_->text = std::to_string(left);
   if (video) {
     progress_->fillAmount = s.length > 0 ? float(std::clamp(s.elapsed / s.length, 0.0, 1.0)) : 0.f;

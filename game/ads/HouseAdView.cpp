@@ -86,6 +86,9 @@ void HouseAdView::Awake() {
   coverText_ = text(panel, "Text", 26, TextAnchor::UpperCenter);
   coverText_->bold = false;
   Place(*coverText_->rect(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -120}, {-120, 120});
+  coverTag_ = text(*cover_, "AdTag", 16, TextAnchor::LowerLeft);
+  coverTag_->bold = false;
+  Place(*coverTag_->rect(), {0, 0}, {1, 0}, {0, 0}, {24, 24}, {-200, 30});
   coverCountdown_ = text(*cover_, "Countdown", 20, TextAnchor::MiddleCenter);
   Place(*coverCountdown_->rect(), {1, 1}, {1, 1}, {1, 1}, {-16, -16}, {60, 60});
   closeButton_ = button(*cover_, "AdCloseButton", "X", [this] {
@@ -146,7 +149,8 @@ void HouseAdView::LateUpdate() {
   coverText_->text = s.coverPromo ? s.coverPromo->text : "";
   closeButton_->SetActive(!video && s.canClose);
   skipButton_->SetActive(video && s.canSkip);
-  clip_->SetActive(video);
+  progress_->gameObject().SetActive(video);
+  coverTag_->text = video ? "REWARDED VIDEO - watch to the end for your reward" : "AD";
   const int left = int(std::ceil(std::max(0.0, s.length - s.elapsed)));
   coverCountdown_->gameObject().SetActive(video || !s.canClose);  // seconds left, until X shows
   coverCountdown_->text = std::to_string(left);
@@ -157,6 +161,9 @@ void HouseAdView::LateUpdate() {
       DrawClipFrame(*clipTexture_, *s.coverPromo, s.elapsed, s.length);
       clipFrame_ = frame;
     }
+  } else if (clipFrame_ < 0 && s.coverPromo) {
+    DrawClipFrame(*clipTexture_, *s.coverPromo, 1.2, 8);  // the interstitial's still
+    clipFrame_ = 0;
   }
 }
 

@@ -33,6 +33,7 @@ class HouseAdView : public ash::Component {
   ash::Text* coverTitle_ = nullptr;
   ash::Text* coverText_ = nullptr;
   ash::Text* coverCountdown_ = nullptr;
+  ash::Text* coverTag_ = nullptr;
   ash::GameObject* closeButton_ = nullptr;
   ash::GameObject* clip_ = nullptr;
   ash::RawImage* clipImage_ = nullptr;

@@ -67,7 +67,7 @@ TEST(HouseAdView, CloseAndSkipButtonsAppearOnTimeAndEndTheAdWhenPressed) {
   EXPECT_EQ(paid, 0) << "a skipped video earns nothing";
 }
 
-TEST(HouseAdWindow, BannerStripIsAsHighAsReportedAndTheVideoCoversTheScreen) {
+TEST(HouseAdWindow, BannerStripIsAsHighAsReportedAndTheCoversAreDrawn) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
   test::SimWorld sim;
   std::string error;
@@ -113,6 +113,18 @@ TEST(HouseAdWindow, BannerStripIsAsHighAsReportedAndTheVideoCoversTheScreen) {
   frames(2);
   capture("hidden");
   EXPECT_NE(at(2, H - 2), strip);
+
+  // The interstitial: the promotion over the whole screen, its close button after three seconds.
+  ad.ShowInterstitial();
+  frames(200);
+  capture("interstitial");
+  GameObject* close = sim.w().Find("AdCloseButton");
+  ASSERT_NE(close, nullptr);
+  const Rect r = close->GetComponent<RectTransform>()->CanvasRect();
+  EXPECT_LT(at(int(r.x + 4), int(r.y + 4)).r, 40) << "the dark close button is drawn";
+  EXPECT_GT(at(shot.width / 8 + 20, H / 2).r, 60) << "the promotion's colour fills the panel";
+  close->GetComponent<Button>()->Click();
+  frames(2);
 
   // The main rewarded video: the clip in the middle of the promotion panel, no skip button yet.
   ad.ShowVideo([] {});

@@ -55,10 +55,13 @@ void RoomServer::Step() {
     }
   }
   const double now = clock_.Now();
-  std::vector<PeerId> late;
-  for (const auto& [id, p] : peers_)
-    if (p.state == PeerState::AwaitingHello && now - p.connectedAt > settings_.helloSeconds) late.push_back(id);
-  for (PeerId id : late) Drop(peers_.at(id), Refusal::NoHello, "no hello within the time allowed");
+  if (now >= nextHelloSweep_) {  // ten sweeps a second: the deadline is kept to 0.1 s
+    nextHelloSweep_ = now + 0.1;
+    std::vector<PeerId> late;
+    for (const auto& [id, p] : peers_)
+      if (p.state == PeerState::AwaitingHello && now - p.connectedAt > settings_.helloSeconds) late.push_back(id);
+    for (PeerId id : late) Drop(peers_.at(id), Refusal::NoHello, "no hello within the time allowed");
+  }
   transport_.Flush();
 }
 
@@ -130,7 +133,7 @@ void RoomServer::Refuse(Peer& p, uint8_t request, Refusal code, const std::strin
   if (strike) Strike(p, reason);
 }
 
-void RoomServer::OnReceived(PeerId id, Channel channel, const std::vector<uint8_t>& data) {
+void RoomServer::OnReceived(PeerId id, Channel channel, std::vector<uint8_t>& data) {
   auto it = peers_.find(id);
   if (it == peers_.end()) return;
   Peer& p = it->second;
@@ -140,6 +143,7 @@ void RoomServer::OnReceived(PeerId id, Channel channel, const std::vector<uint8_
     Strike(p, "over the message or byte budget");
     return;
   }
+  if (!data.empty() && data[0] == IdOf(ClientMessage{Stream{}})) return OnStreamFast(p, data);
   Decoded<ClientMessage> d = DecodeClient(data);
   if (!d.message) {
     ++stats_.malformed;
@@ -147,16 +151,15 @@ void RoomServer::OnReceived(PeerId id, Channel channel, const std::vector<uint8_
     return;
   }
   // Streams travel unreliable, pings either way; everything else must come reliable (ordered).
-  const bool unreliableOk = std::holds_alternative<Stream>(*d.message) || std::holds_alternative<Ping>(*d.message);
-  if (channel == Channel::Unreliable && !unreliableOk) {
+  if (channel == Channel::Unreliable && !std::holds_alternative<Ping>(*d.message)) {
     ++stats_.malformed;
     Strike(p, "control message on the unreliable channel");
     return;
   }
-  Handle(p, *d.message, data);
+  Handle(p, *d.message);
 }
 
-void RoomServer::Handle(Peer& p, const ClientMessage& m, const std::vector<uint8_t>& raw) {
+void RoomServer::Handle(Peer& p, const ClientMessage& m) {
   const uint8_t id = IdOf(m);
   if (p.state == PeerState::AwaitingHello) {
     if (const auto* h = std::get_if<Hello>(&m)) return OnHello(p, *h);
@@ -169,24 +172,23 @@ void RoomServer::Handle(Peer& p, const ClientMessage& m, const std::vector<uint8
   }
   if (const auto* n = std::get_if<SetNickname>(&m)) {
     p.nickname = n->nickname;
-    if (p.state == PeerState::InRoom) Broadcast(rooms_.at(p.room), NicknameChanged{p.actor, p.nickname}, p.id);
+    if (p.roomPtr) Broadcast(*p.roomPtr, NicknameChanged{p.actor, p.nickname}, p.id);
     return;
   }
   if (const auto* sp = std::get_if<SetPlayerProps>(&m)) {
     if (!MergeProps(p.props, sp->props))
       return Refuse(p, id, Refusal::BadValue, "more than " + std::to_string(kMaxTableEntries) + " player properties", false);
-    if (p.state == PeerState::InRoom) Broadcast(rooms_.at(p.room), PlayerPropsChanged{p.actor, sp->props}, p.id);
+    if (p.roomPtr) Broadcast(*p.roomPtr, PlayerPropsChanged{p.actor, sp->props}, p.id);
     return;
   }
   if (p.state == PeerState::Lobby) {
     if (std::holds_alternative<JoinRandom>(m)) return OnJoinRandom(p);
     if (const auto* c = std::get_if<CreateRoom>(&m)) return OnCreateRoom(p, *c);
     if (const auto* j = std::get_if<JoinReserved>(&m)) return OnJoinReserved(p, *j);
-    if (std::holds_alternative<Stream>(m)) return;  // late updates after leaving: dropped quietly
     if (std::holds_alternative<net::LeaveRoom>(m)) return Send(p.id, LeftRoom{});
     return Refuse(p, id, Refusal::NotInRoom, "not in a room", false);
   }
-  Room& r = rooms_.at(p.room);
+  Room& r = *p.roomPtr;
   std::visit([&](const auto& msg) {
     using T = std::decay_t<decltype(msg)>;
     if constexpr (std::is_same_v<T, JoinRandom> || std::is_same_v<T, CreateRoom> || std::is_same_v<T, JoinReserved>)
@@ -198,7 +200,6 @@ void RoomServer::Handle(Peer& p, const ClientMessage& m, const std::vector<uint8
     else if constexpr (std::is_same_v<T, Instantiate>) OnInstantiate(p, r, msg);
     else if constexpr (std::is_same_v<T, Destroy>) OnDestroy(p, r, msg);
     else if constexpr (std::is_same_v<T, Rpc>) OnRpc(p, r, msg);
-    else if constexpr (std::is_same_v<T, Stream>) OnStream(p, r, msg, raw);
   }, m);
 }
 
@@ -268,6 +269,7 @@ void RoomServer::EnterRoom(Peer& p, Room& r) {
   }
   p.actor = r.nextActor++;
   p.room = r.name;
+  p.roomPtr = &r;
   p.state = PeerState::InRoom;
   r.members.push_back(p.id);
   if (r.master == 0) r.master = p.actor;
@@ -296,6 +298,7 @@ void RoomServer::LeaveRoom(Peer& p) {
   const uint16_t actor = p.actor;
   p.state = PeerState::Lobby;
   p.room.clear();
+  p.roomPtr = nullptr;
   p.actor = 0;
   if (rit == rooms_.end()) return;
   Room& r = rit->second;
@@ -394,23 +397,33 @@ void RoomServer::OnRpc(Peer& p, Room& r, const Rpc& m) {
   Broadcast(r, ev, p.id);
 }
 
-void RoomServer::OnStream(Peer& p, Room& r, const Stream& m, const std::vector<uint8_t>& raw) {
+void RoomServer::OnStreamFast(Peer& p, std::vector<uint8_t>& data) {
+  std::string error;
+  if (!ScanStream(data, scratchViews_, error)) {
+    ++stats_.malformed;
+    return Strike(p, error);
+  }
+  if (!p.roomPtr) return;  // late updates after leaving: dropped quietly
+  Room& r = *p.roomPtr;
   size_t good = 0;
   bool forged = false;
-  for (const ViewUpdate& u : m.updates) {
-    auto it = r.views.find(u.view);
+  for (uint32_t view : scratchViews_) {
+    auto it = r.views.find(view);
     if (it == r.views.end()) continue;  // destroyed while the update was on its way
     if (!IsController(r, p, it->second)) { forged = true; continue; }
     ++good;
   }
-  if (good == m.updates.size()) {
-    // All valid: forward the packet as it came, retagged (the layout of both is the same).
-    Bytes out = raw;
-    out[0] = IdOf(ServerMessage{StreamEvent{}});
-    BroadcastBytes(r, out, p.id, Channel::Unreliable);
+  if (good == scratchViews_.size()) {
+    // All valid: forward the packet as it came, retagged (both records have the same layout).
+    data[0] = IdOf(ServerMessage{StreamEvent{}});
+    scratchPeers_.clear();
+    for (PeerId id : r.members)
+      if (id != p.id) scratchPeers_.push_back(id);
+    transport_.SendMany(scratchPeers_, Channel::Unreliable, data);
   } else if (good > 0) {
+    Decoded<ClientMessage> d = DecodeClient(data);
     StreamEvent ev;
-    for (const ViewUpdate& u : m.updates) {
+    for (const ViewUpdate& u : std::get<Stream>(*d.message).updates) {
       auto it = r.views.find(u.view);
       if (it != r.views.end() && IsController(r, p, it->second)) ev.updates.push_back(u);
     }
@@ -434,8 +447,10 @@ void RoomServer::Broadcast(const Room& r, const ServerMessage& m, PeerId except,
 }
 
 void RoomServer::BroadcastBytes(const Room& r, const Bytes& b, PeerId except, Channel ch) {
+  scratchPeers_.clear();
   for (PeerId id : r.members)
-    if (id != except) transport_.Send(id, ch, b);
+    if (id != except) scratchPeers_.push_back(id);
+  transport_.SendMany(scratchPeers_, ch, b);
 }
 
 }  // namespace ash::server

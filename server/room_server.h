@@ -96,6 +96,7 @@ class RoomServer {
     bool Take(double amount, double now);
   };
   enum class PeerState : uint8_t { AwaitingHello, Lobby, InRoom };
+  struct Room;
   struct Peer {
     net::PeerId id = 0;
     PeerState state = PeerState::AwaitingHello;
@@ -104,6 +105,7 @@ class RoomServer {
     std::string nickname;
     net::Properties props;
     std::string room;
+    Room* roomPtr = nullptr;  // rooms_ entry while InRoom (map nodes do not move)
     uint16_t actor = 0;
     Bucket messages, bytes;
     int strikes = 0;
@@ -137,8 +139,9 @@ class RoomServer {
 
   void OnConnected(net::PeerId id);
   void OnDisconnected(net::PeerId id);
-  void OnReceived(net::PeerId id, net::Channel channel, const std::vector<uint8_t>& data);
-  void Handle(Peer& p, const net::ClientMessage& m, const std::vector<uint8_t>& raw);
+  void OnReceived(net::PeerId id, net::Channel channel, std::vector<uint8_t>& data);
+  void OnStreamFast(Peer& p, std::vector<uint8_t>& data);
+  void Handle(Peer& p, const net::ClientMessage& m);
 
   void OnHello(Peer& p, const net::Hello& m);
   void OnJoinRandom(Peer& p);
@@ -150,7 +153,6 @@ class RoomServer {
   void OnInstantiate(Peer& p, Room& r, const net::Instantiate& m);
   void OnDestroy(Peer& p, Room& r, const net::Destroy& m);
   void OnRpc(Peer& p, Room& r, const net::Rpc& m);
-  void OnStream(Peer& p, Room& r, const net::Stream& m, const std::vector<uint8_t>& raw);
 
   void EnterRoom(Peer& p, Room& r);
   void LeaveRoom(Peer& p);
@@ -175,6 +177,9 @@ class RoomServer {
   std::map<std::string, Room> rooms_;
   std::mt19937_64 rng_;
   ServerStats stats_;
+  double nextHelloSweep_ = 0;
+  std::vector<uint32_t> scratchViews_;
+  std::vector<net::PeerId> scratchPeers_;
 };
 
 }  // namespace ash::server

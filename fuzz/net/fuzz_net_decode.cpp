@@ -1,5 +1,6 @@
 // The room protocol's decoders on arbitrary bytes: never crash, never read out of bounds, and
-// whatever decodes re-encodes to bytes that decode to the same encoding (writer and reader agree).
+// whatever decodes re-encodes to bytes that decode to the same encoding (writer and reader agree);
+// the server's stream scanner agrees with the full decoder.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,5 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> in(data, size);
   Check<ClientMessage>(in, DecodeClient);
   Check<ServerMessage>(in, DecodeServer);
+  // The server's stream fast path accepts exactly what the full decoder accepts as a stream.
+  if (size > 0 && data[0] == IdOf(ClientMessage{Stream{}})) {
+    std::vector<uint32_t> views;
+    std::string error;
+    const auto d = DecodeClient(in);
+    if (ScanStream(in, views, error) != d.message.has_value()) std::abort();
+    if (d.message && views.size() != std::get<Stream>(*d.message).updates.size()) std::abort();
+  }
   return 0;
 }

@@ -110,6 +110,15 @@ class EnetServer final : public EnetServerTransport {
   void Send(PeerId peer, Channel ch, std::span<const uint8_t> data) override {
     if (auto it = h_.peers_.find(peer); it != h_.peers_.end()) h_.SendTo(it->second, ch, data);
   }
+  void SendMany(std::span<const PeerId> peers, Channel ch, std::span<const uint8_t> data) override {
+    // One packet, reference-counted by ENet, queued on every peer.
+    const enet_uint32 flags = ch == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
+    ENetPacket* packet = enet_packet_create(data.data(), data.size(), flags);
+    if (!packet) return;
+    for (PeerId id : peers)
+      if (auto it = h_.peers_.find(id); it != h_.peers_.end()) enet_peer_send(it->second, static_cast<enet_uint8>(ch), packet);
+    if (packet->referenceCount == 0) enet_packet_destroy(packet);
+  }
   bool Poll(TransportEvent& out) override { return h_.Poll(out); }
   void Flush() override { enet_host_flush(h_.host_); }
   void Disconnect(PeerId peer) override { h_.Close(peer); }

@@ -182,6 +182,38 @@ class Reader {
   }
   void vec3(Vec3& v) { f32(v.x); f32(v.y); f32(v.z); }
   void quat(Quat& q) { f32(q.x); f32(q.y); f32(q.z); f32(q.w); }
+  // Checks a batch of view updates as updates() does, keeping only the view ids.
+  void scanUpdates(std::vector<uint32_t>& views) {
+    views.clear();
+    uint8_t n = 0;
+    u8(n);
+    if (n == 0) { Fail("stream batch without views"); return; }
+    if (n > kMaxStreamViews) { Fail(std::to_string(n) + " view updates over the cap of " + std::to_string(kMaxStreamViews)); return; }
+    for (uint8_t i = 0; i < n && !failed(); ++i) {
+      uint32_t view = 0;
+      uint8_t flags = 0, c = 0;
+      int32_t iv = 0;
+      float f = 0;
+      u32(view);
+      u8(flags);
+      if (flags == 0 || flags > 7) { Fail("stream flags " + std::to_string(flags)); return; }
+      if (flags & 1) {
+        u8(c);
+        if (c > kMaxStreamInts) { Fail(std::to_string(c) + " stream ints over the cap of " + std::to_string(kMaxStreamInts)); return; }
+        for (uint8_t k = 0; k < c; ++k) i32(iv);
+      }
+      if (flags & 2)
+        for (int k = 0; k < 7; ++k) f32(f);
+      if (flags & 4) {
+        i32(iv);
+        f32(f);
+        u8(c);
+        if (c > kMaxAnimParams) { Fail(std::to_string(c) + " animator parameters over the cap of " + std::to_string(kMaxAnimParams)); return; }
+        for (uint8_t k = 0; k < c; ++k) f32(f);
+      }
+      views.push_back(view);
+    }
+  }
   void updates(std::vector<ViewUpdate>& us) {
     uint8_t n = 0;
     u8(n);
@@ -341,6 +373,16 @@ Decoded<ClientMessage> DecodeClient(std::span<const uint8_t> bytes) {
   return DecodeVariant<ClientMessage>(bytes, kMaxMessageBytes, 1, "client", "server", kFirstServerId,
                                       std::variant_size_v<ServerMessage>);
 }
+bool ScanStream(std::span<const uint8_t> bytes, std::vector<uint32_t>& views, std::string& error) {
+  if (bytes.empty() || bytes[0] != IdOf(ClientMessage{Stream{}})) { error = "not a stream message"; return false; }
+  if (bytes.size() > kMaxMessageBytes) { error = "message of " + std::to_string(bytes.size()) + " bytes over the cap of " + std::to_string(kMaxMessageBytes); return false; }
+  Reader r(bytes.subspan(1));
+  r.scanUpdates(views);
+  if (!r.failed() && !r.atEnd()) r.Fail(std::to_string(bytes.size() - 1 - r.pos()) + " trailing bytes");
+  if (r.failed()) { error = "message " + std::to_string(bytes[0]) + ": " + r.error(); return false; }
+  return true;
+}
+
 Decoded<ServerMessage> DecodeServer(std::span<const uint8_t> bytes) {
   return DecodeVariant<ServerMessage>(bytes, kMaxServerMessageBytes, kFirstServerId, "server", "client", 1,
                                       std::variant_size_v<ClientMessage>);

@@ -166,6 +166,10 @@ struct Decoded {
   std::string error;  // why it was refused; empty on success
 };
 Decoded<ClientMessage> DecodeClient(std::span<const uint8_t> bytes);
+// The server's fast path for view streams: the same checks as DecodeClient on a Stream message,
+// without building it; `views` gets the view ids in order (its storage is reused). False with
+// `error` set when the bytes are not a valid Stream message.
+bool ScanStream(std::span<const uint8_t> bytes, std::vector<uint32_t>& views, std::string& error);
 Decoded<ServerMessage> DecodeServer(std::span<const uint8_t> bytes);
 
 }  // namespace ash::net

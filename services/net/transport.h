@@ -28,6 +28,10 @@ class Transport {
   virtual ~Transport() = default;
   // Queues a packet; sent at the next Flush (or Poll). Unknown peers are ignored.
   virtual void Send(PeerId peer, Channel channel, std::span<const uint8_t> data) = 0;
+  // The same packet to several peers (a transport may share one buffer among them).
+  virtual void SendMany(std::span<const PeerId> peers, Channel channel, std::span<const uint8_t> data) {
+    for (PeerId p : peers) Send(p, channel, data);
+  }
   // Takes the next event without blocking; false when none is waiting.
   virtual bool Poll(TransportEvent& out) = 0;
   // Pushes queued packets out.

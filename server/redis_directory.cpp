@@ -17,6 +17,7 @@ const std::string kOpenLua = std::string(kNowLua) +
     "local key = 'ashgrave:room:' .. ARGV[1] "
     "redis.call('HSET', key, 'host', ARGV[2], 'port', ARGV[3], 'max', ARGV[4], 'players', 1, "
     "  'order', redis.call('INCR', 'ashgrave:order')) "
+    "redis.call('EXPIRE', key, ARGV[5]) "
     "redis.call('DEL', 'ashgrave:tickets:' .. ARGV[1]) "
     "redis.call('SADD', 'ashgrave:open', ARGV[1]) return 1";
 
@@ -24,7 +25,7 @@ const std::string kReserveLua = std::string(kNowLua) +
     "local best, bestSeats, bestOrder = nil, -1, 0 "
     "for _, name in ipairs(redis.call('SMEMBERS', 'ashgrave:open')) do "
     "  local r = redis.call('HMGET', 'ashgrave:room:' .. name, 'players', 'max', 'order') "
-    "  if r[1] then "
+    "  if r[1] and r[2] then "
     "    local tk = 'ashgrave:tickets:' .. name "
     "    redis.call('ZREMRANGEBYSCORE', tk, '-inf', now) "
     "    local seats = tonumber(r[1]) + redis.call('ZCARD', tk) "
@@ -41,7 +42,7 @@ const std::string kReserveLua = std::string(kNowLua) +
 const std::string kClaimLua = std::string(kNowLua) +
     "local tk = 'ashgrave:tickets:' .. ARGV[1] "
     "redis.call('ZREMRANGEBYSCORE', tk, '-inf', now) "
-    "if redis.call('ZREM', tk, ARGV[2]) == 1 then "
+    "if redis.call('ZREM', tk, ARGV[2]) == 1 and redis.call('EXISTS', 'ashgrave:room:' .. ARGV[1]) == 1 then "
     "  redis.call('HINCRBY', 'ashgrave:room:' .. ARGV[1], 'players', 1) return 1 end "
     "return 0";
 
@@ -140,8 +141,8 @@ std::unique_ptr<RedisDirectory::Reply> RedisDirectory::Run(const std::vector<std
 }
 
 bool RedisDirectory::Open(const std::string& room, const ServerAddress& server, int maxPlayers) {
-  return Run({"EVAL", kOpenLua, "0", room, server.host, std::to_string(server.port), std::to_string(maxPlayers)}) !=
-         nullptr;
+  return Run({"EVAL", kOpenLua, "0", room, server.host, std::to_string(server.port), std::to_string(maxPlayers),
+              std::to_string(kRoomTtlSeconds)}) != nullptr;
 }
 
 void RedisDirectory::Close(const std::string& room) { Run({"EVAL", kCloseLua, "0", room}); }
@@ -172,6 +173,10 @@ std::optional<Reservation> RedisDirectory::Reserve(double) {
 bool RedisDirectory::Claim(const std::string& room, const std::string& ticket, double) {
   auto reply = Run({"EVAL", kClaimLua, "0", room, ticket});
   return reply && reply->r->type == REDIS_REPLY_INTEGER && reply->r->integer == 1;
+}
+
+void RedisDirectory::KeepAlive(const std::vector<std::string>& rooms) {
+  for (const std::string& room : rooms) Run({"EXPIRE", "ashgrave:room:" + room, std::to_string(kRoomTtlSeconds)});
 }
 
 std::string RedisDirectory::NewRoomName() {

@@ -4,7 +4,8 @@
 // so each runs atomically inside Redis: two joins racing for the last seat cannot both get it.
 // Expiry uses Redis's own clock (TIME), the one clock all processes share.
 //
-// Keys (prefix "ashgrave:"): room:<name> hash {host, port, max, players, order}; tickets:<name>
+// Keys (prefix "ashgrave:"): room:<name> hash {host, port, max, players, order}, expiring
+// kRoomTtlSeconds after its server last kept it alive; tickets:<name>
 // sorted set ticket -> expiry (seconds); open: set of open room names; order, roomseq: counters.
 // Every value reaches Redis as a separate argument (never spliced into a command or script).
 //
@@ -35,6 +36,7 @@ class RedisDirectory final : public RoomDirectory {
   std::optional<Reservation> Reserve(double now) override;
   bool Claim(const std::string& room, const std::string& ticket, double now) override;
   std::string NewRoomName() override;
+  void KeepAlive(const std::vector<std::string>& rooms) override;
 
  private:
   RedisDirectory() = default;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace ash::server {
 
@@ -46,7 +47,13 @@ class RoomDirectory {
   virtual bool Claim(const std::string& room, const std::string& ticket, double now) = 0;
   // A fleet-unique room name.
   virtual std::string NewRoomName() = 0;
+  // The rooms this server still holds; called every kKeepAliveSeconds. A shared directory forgets
+  // a room not kept alive for kRoomTtlSeconds (its server died), so no join is sent there.
+  virtual void KeepAlive(const std::vector<std::string>& rooms) { (void)rooms; }
 };
+
+constexpr double kKeepAliveSeconds = 10;
+constexpr int kRoomTtlSeconds = 30;
 
 // For one server process: all in memory, atomic because the server is single-threaded.
 class LocalDirectory final : public RoomDirectory {

@@ -62,6 +62,12 @@ void RoomServer::Step() {
       if (p.state == PeerState::AwaitingHello && now - p.connectedAt > settings_.helloSeconds) late.push_back(id);
     for (PeerId id : late) Drop(peers_.at(id), Refusal::NoHello, "no hello within the time allowed");
   }
+  if (now >= nextKeepAlive_) {
+    nextKeepAlive_ = now + kKeepAliveSeconds;
+    std::vector<std::string> names;
+    for (const auto& kv : rooms_) names.push_back(kv.first);
+    if (!names.empty()) directory_.KeepAlive(names);
+  }
   transport_.Flush();
 }
 

@@ -178,6 +178,7 @@ class RoomServer {
   std::mt19937_64 rng_;
   ServerStats stats_;
   double nextHelloSweep_ = 0;
+  double nextKeepAlive_ = 0;
   std::vector<uint32_t> scratchViews_;
   std::vector<net::PeerId> scratchPeers_;
 };

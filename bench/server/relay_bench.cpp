@@ -9,6 +9,7 @@
 // Clients run on 4 threads of their own; only the server thread's CPU is counted.
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
+#include <pthread.h>
 #include <time.h>
 
 #include <algorithm>
@@ -165,6 +166,7 @@ struct ServerThread {
   template <class Step>
   void Start(Step step) {
     th = std::thread([this, step]() mutable {
+      pthread_setname_np(pthread_self(), "relay-server");
       bool was = false;
       double c0 = 0;
       Steady::time_point w0;
@@ -217,8 +219,14 @@ void Relay_Ours(benchmark::State& state) {
     ServerThread st;
     st.Start([&] { roomServer.Step(); transport->Wait(0.002); });
 
-    std::vector<Client> clients(rooms * 3);
-    if (!ConnectAll(clients, transport->port(), true)) { st.Stop(); state.SkipWithError("clients did not connect"); return; }
+    // Connected in groups of 100, as arrivals are spread in play (a burst of thousands of handshakes
+    // overflows the socket's receive buffer, and ENet's resends would outlast the 2 s hello rule).
+    std::vector<Client> clients;
+    for (int first = 0; first < rooms * 3; first += 100) {
+      std::vector<Client> group(std::min(100, rooms * 3 - first));
+      if (!ConnectAll(group, transport->port(), true)) { st.Stop(); state.SkipWithError("clients did not connect"); return; }
+      for (auto& c : group) clients.push_back(std::move(c));
+    }
     // Every room's creator; then the joiners (random joins fill the fullest room
     // first, so each room takes the next two). Every client is serviced while waiting (ENet drops
     // peers that go quiet).
@@ -253,6 +261,7 @@ void Relay_Ours(benchmark::State& state) {
     st.Stop();
     Report(state, std::move(lat), st.cpu, st.wall, sent);
     state.counters["refused"] = static_cast<double>(roomServer.stats().refused + roomServer.stats().overBudget);
+    state.counters["dropped"] = static_cast<double>(roomServer.stats().dropped);
   }
 }
 

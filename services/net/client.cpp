@@ -83,17 +83,16 @@ void NetClient::Disconnect() {
     transport_->Disconnect(0);
     transport_->Flush();
   }
-  transport_.reset();
-  const bool wasInRoom = inRoom_;
-  ResetRoom();
-  conn_ = Conn::Idle;
-  redirect_.reset();
-  userId_.clear();
-  sync_.Reset();
-  if (wasInRoom) Queue([](const NetListener& l) { if (l.onLeftRoom) l.onLeftRoom(); });
+  DropConnection();
 }
 
 void NetClient::OnTransportClosed(Refusal code, const std::string& reason) {
+  log::info("net: disconnected: {}", reason);
+  DropConnection();
+  Queue([code, reason](const NetListener& l) { if (l.onDisconnected) l.onDisconnected(code, reason); });
+}
+
+void NetClient::DropConnection() {
   transport_.reset();
   const bool wasInRoom = inRoom_;
   ResetRoom();
@@ -101,9 +100,7 @@ void NetClient::OnTransportClosed(Refusal code, const std::string& reason) {
   redirect_.reset();
   userId_.clear();
   sync_.Reset();
-  log::info("net: disconnected: {}", reason);
   if (wasInRoom) Queue([](const NetListener& l) { if (l.onLeftRoom) l.onLeftRoom(); });
-  Queue([code, reason](const NetListener& l) { if (l.onDisconnected) l.onDisconnected(code, reason); });
 }
 
 int NetClient::AddListener(NetListener listener) {

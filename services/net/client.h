@@ -206,6 +206,7 @@ class NetClient {
 
   void OnMessage(const ServerMessage& m);
   void OnTransportClosed(Refusal code, const std::string& reason);
+  void DropConnection();  // forgets the connection and the room (onLeftRoom when in one)
   void SendMsg(const ClientMessage& m, Channel ch = Channel::Reliable);
   void SendPings(double now);
   void SendStreams(double now);

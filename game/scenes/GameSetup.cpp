@@ -60,6 +60,7 @@ bool SetupGame(AppContext& ctx, std::string& firstScene, std::string& error) {
         mission > int(data->catalogue.size()) ||
         level > int(data->catalogue[size_t(mission - 1)].levelObjectiveList.size())) {
       error = "--level wants M:L naming a level of data/missions.json, got '" + ctx.options.level + "'";
+      ctx.usageError = true;
       return false;
     }
     w.scenes.Register("LevelBoot", [data, mission, level](World& w, Scene&) {

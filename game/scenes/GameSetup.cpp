@@ -8,8 +8,10 @@
 #include "game/content/Clips.h"
 #include "game/diagnostics/FpsDisplay.h"
 #include "game/diagnostics/HUDFPS.h"
+#include "game/economy/GunScriptableTables.h"
 #include "game/levelplay/AUDIOCONTROLLER.h"
 #include "game/scenes/Scenes.h"
+#include "game/social/GameLinks.h"
 #include "game/state/DataPath.h"
 #include "game/state/MissionCatalogue.h"
 #include "game/tutorial/TutorialTexts.h"
@@ -30,6 +32,12 @@ bool SetupGame(AppContext& ctx, std::string& firstScene, std::string& error) {
   auto tutorialTexts = TutorialTexts::Load(DataPath("tutorial.json"), error);
   if (!tutorialTexts) return false;
   data->tutorialTexts = std::move(*tutorialTexts);
+  // The weapon tables are read by the weapon keeper when the menu starts; a fault stops the game
+  // here, before a menu with empty tables could show.
+  if (!GunScriptableTables::Load(DataPath("weapons.json"), error)) return false;
+  auto links = GameLinks::Load(DataPath("links.json"), error);
+  if (!links) return false;
+  GameLinks::Use(*links);
 
   w.scenes.Register(kSplashScene, [data](World& w, Scene&) { BuildSplashScene(w, *data); });
   w.scenes.Register(kLoadingScene, [](World& w, Scene&) { BuildLoadingScene(w); });

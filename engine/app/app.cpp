@@ -19,6 +19,10 @@ namespace ash {
 
 namespace fs = std::filesystem;
 
+// A window that falls further behind real time than this many frames lets the rest go: the game
+// runs slower for a moment instead of racing through a burst of undrawn frames.
+constexpr int kMaxCatchUpFrames = 4;
+
 std::string ResolveDataDir(const std::string& fromOptions) {
   if (!fromOptions.empty()) return fromOptions;
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "ashgrave").string();
@@ -76,9 +80,11 @@ int RunApp(const AppOptions& options, const GameSetup& setup) {
     return kExitFailure;
   }
 
-  std::unique_ptr<Clock> clock;
-  if (options.headless || options.virtualClock) clock = std::make_unique<VirtualClock>(options.frameStep);
-  else clock = std::make_unique<WallClock>();
+  // Every run steps the game on the virtual clock, one frameStep per frame: headless and
+  // --virtual-clock as fast as they go, a window paced to real time (below). A slow or fast
+  // machine therefore plays the same game, frame for frame, as a headless run with the same seed.
+  auto clock = std::make_unique<VirtualClock>(options.frameStep);
+  const bool paced = !options.headless && !options.virtualClock;
   auto worldPtr = std::make_unique<World>(*clock, options.seed);
   World& world = *worldPtr;
 
@@ -134,23 +140,57 @@ int RunApp(const AppOptions& options, const GameSetup& setup) {
   // A game clock slowed to a crawl (a tiny time scale) must not keep a timed run alive for ever.
   const double realCap = options.quitAfter >= 0 ? options.quitAfter * 4 + 60 : -1;
 
-  while (!world.quitRequested) {
-    if (frontend && !frontend->PumpEvents()) break;
+  // Runs one world frame and what follows it; false when the run is over.
+  auto frame = [&](bool present) {
     world.Frame();
-    if (frontend) frontend->Present();
+    if (frontend && present) frontend->Present();
     while (nextShot < shots.size() && double(world.time.time) >= shots[nextShot].first) {
       if (frontend) TakeScreenshot(*frontend, shots[nextShot].second);
       else log::warn("screenshot '{}' skipped: headless runs have no window", shots[nextShot].second);
       ++nextShot;
     }
+    if (world.quitRequested) return false;
     if (options.quitAfter >= 0) {
       const bool paused = world.time.timeScale <= 0;
-      if (double(world.time.time) >= options.quitAfter) break;
-      if (paused && double(world.time.unscaledTime) >= options.quitAfter) break;
+      if (double(world.time.time) >= options.quitAfter) return false;
+      if (paused && double(world.time.unscaledTime) >= options.quitAfter) return false;
     }
     if (realCap >= 0 && world.time.realtimeSinceStartup() >= realCap) {
       log::warn("quitting: the game clock ran too slowly to reach --quit-after");
-      break;
+      return false;
+    }
+    return true;
+  };
+
+  if (!paced) {
+    while (!world.quitRequested) {
+      if (frontend && !frontend->PumpEvents()) break;
+      if (!frame(true)) break;
+    }
+  } else {
+    // The game advances in whole steps of the virtual clock, as many as real time has passed
+    // (at most kMaxCatchUpFrames at a time, drawing only the last); ahead of real time it waits.
+    WallClock wall;
+    double givenUp = 0;  // seconds of real time the game let go when the machine could not keep up
+    bool running = true;
+    while (running && !world.quitRequested) {
+      if (!frontend->PumpEvents()) break;
+      const double owed = wall.Now() - givenUp - clock->Now();
+      int frames = int(owed / options.frameStep);
+      if (frames < 1) {
+        wall.SleepFor(options.frameStep - owed);
+        continue;
+      }
+      if (frames > kMaxCatchUpFrames) {
+        givenUp += (frames - kMaxCatchUpFrames) * options.frameStep;
+        frames = kMaxCatchUpFrames;
+      }
+      for (int i = 0; i < frames && running; ++i) {
+        const bool last = i + 1 == frames;
+        world.time.drawFrame = last;
+        running = frame(last);
+      }
+      world.time.drawFrame = true;
     }
   }
   world.trace.Emit("quit");

@@ -1,5 +1,6 @@
 #pragma once
-// The game's main loop around one World: clock, preference store, trace, window or headless,
+// The game's main loop around one World: clock (whole frames of the virtual clock, paced to real
+// time in a window), preference store, trace, window or headless,
 // quit time and screenshots. The game itself comes in through `GameSetup`.
 #include <functional>
 #include <memory>
@@ -23,8 +24,8 @@ struct AppOptions {
   int width = 1280, height = 720;
   bool fullscreen = false;
   bool showFps = false;
-  bool virtualClock = false;  // a window on the virtual clock: reproducible screenshots at any speed
-  double frameStep = 1.0 / 60.0;  // seconds per frame of the virtual clock (headless or virtualClock)
+  bool virtualClock = false;  // a window not paced to real time: as fast as it draws (screenshots)
+  double frameStep = 1.0 / 60.0;  // seconds of the virtual clock per frame; every run steps by it
   // Game time, PNG path; a relative path lies under the data directory.
   std::vector<std::pair<double, std::string>> screenshots;
   std::string startScene;  // empty: the game's first scene

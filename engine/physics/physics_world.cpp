@@ -274,7 +274,7 @@ struct PhysicsWorld::Impl {
     Vec3 point, normalOnB;
   };
   std::vector<Event> events;
-  std::vector<std::pair<Component*, std::weak_ptr<LifeToken>>> receivers;
+  std::vector<std::pair<Component*, LifeId>> receivers;
 
   Impl() {
     filter.layerMatrix = &layerMatrix;
@@ -889,15 +889,14 @@ void PhysicsWorld::Simulate(float dt) {
   auto deliver = [&im](Collider& self, const std::function<void(Component&)>& call) {
     im.receivers.clear();
     auto gather = [&im](GameObject& o) {
-      for (auto& comp : o.components()) im.receivers.push_back({comp.get(), comp->lifeToken()});
+      for (auto& comp : o.components()) im.receivers.push_back({comp.get(), comp->lifeId()});
     };
     gather(self.gameObject());
     Rigidbody* rb = self.attachedRigidbody();
     if (rb && &rb->gameObject() != &self.gameObject()) gather(rb->gameObject());
     auto list = std::move(im.receivers);  // a nested delivery may reuse the scratch list
-    for (auto& [comp, token] : list) {
-      auto alive = token.lock();
-      if (!alive || !alive->alive || !comp->isActiveAndEnabled() || comp->gameObject().destroyed()) continue;
+    for (auto& [comp, id] : list) {
+      if (!id.alive() || !comp->isActiveAndEnabled() || comp->gameObject().destroyed()) continue;
       call(*comp);
     }
     im.receivers = std::move(list);

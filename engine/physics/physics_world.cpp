@@ -37,20 +37,30 @@ bool Finite(const Mat4& m) {
 }
 int LayerBit(int layer) { return layer >= 0 && layer < 32 ? int(1u << unsigned(layer)) : 0; }
 
-// Rotation and absolute scale of a world matrix (a mirrored matrix keeps a proper rotation).
-void Decompose(const Mat4& m, Quat& rotation, Vec3& absScale) {
+// The rotation of a world matrix as a basis, read straight from its columns (no quaternion on the
+// way), and its absolute scale (the column lengths). The basis is made orthonormal (x, then y
+// square to it, z from both); a mirrored matrix flips x, so the rotation stays proper.
+btMatrix3x3 RotationBasis(const Mat4& m, Vec3& absScale) {
   Vec3 x(m[0]), y(m[1]), z(m[2]);
-  float sx = glm::length(x), sy = glm::length(y), sz = glm::length(z);
+  const float sx = glm::length(x), sy = glm::length(y), sz = glm::length(z);
   absScale = Vec3(sx, sy, sz);
+  btMatrix3x3 basis;
   if (sx < 1e-12f || sy < 1e-12f || sz < 1e-12f) {
-    rotation = Quat(1, 0, 0, 0);
-    return;
+    basis.setIdentity();
+    return basis;
   }
   x /= sx;
-  y /= sy;
-  z /= sz;
   if (glm::dot(glm::cross(x, y), z) < 0) x = -x;
-  rotation = glm::normalize(glm::quat_cast(glm::mat3(x, y, z)));
+  y = y - x * glm::dot(x, y);
+  const float ly = glm::length(y);
+  if (ly < 1e-12f) {
+    basis.setIdentity();
+    return basis;
+  }
+  y /= ly;
+  z = glm::cross(x, y);
+  basis.setValue(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
+  return basis;
 }
 
 struct PairKey {
@@ -326,12 +336,11 @@ struct PhysicsWorld::Impl {
 
   // World pose of a collider's volume (its center offset included) from its world matrix.
   static btTransform VolumePose(const ColliderBody& cb, const Mat4& m, Vec3* absScale = nullptr) {
-    Quat rot;
     Vec3 scale;
-    Decompose(m, rot, scale);
+    const btMatrix3x3 basis = RotationBasis(m, scale);
     if (absScale) *absScale = scale;
     const Vec3 center = Vec3(m * Vec4(cb.shape.center, 1.0f));
-    return btTransform(ToBt(rot), ToBt(center));
+    return btTransform(basis, ToBt(center));
   }
 
   // Reads the collider's transform and parameters; rebuilds the shape when they changed.
@@ -559,9 +568,10 @@ struct PhysicsWorld::Impl {
     const btTransform toLocal = bodyPose.inverse();
     for (ColliderBody* cb : b.children) {
       btTransform pose;
-      if (!ReadCollider(*cb, pose) && !moved) continue;
+      const bool read = ReadCollider(*cb, pose);
+      if (!read && !moved) continue;
       if (b.dirty) return;  // a shape changed: the caller rebuilds
-      pose = VolumePose(*cb, cb->pose);
+      if (!read) pose = VolumePose(*cb, cb->pose);  // unchanged: ReadCollider left `pose` unset
       b.compound->updateChildTransform(cb->childIndex, toLocal * pose, false);
       childMoved = true;
     }

@@ -372,6 +372,28 @@ struct PhysicsWorld::Impl {
     return true;
   }
 
+  // A standalone collider's bounds after it moved. The broadphase keeps a box that is the exact
+  // bounds grown by kBoundsSlack each way; while the exact bounds stay inside it, nothing is
+  // written (a walking limb is re-boxed every few frames instead of every frame). Rays and
+  // contacts still test the exact shape; only the candidate box is larger.
+  static constexpr btScalar kBoundsSlack = btScalar(0.08);  // m
+  void UpdateStandaloneBounds(btCollisionObject& o) {
+    btBroadphaseProxy* p = o.getBroadphaseHandle();
+    if (!p) return;
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= threshold;
+    hi += threshold;
+    const btVector3& haveLo = p->m_aabbMin;
+    const btVector3& haveHi = p->m_aabbMax;
+    if (haveLo.x() <= lo.x() && haveLo.y() <= lo.y() && haveLo.z() <= lo.z() && hi.x() <= haveHi.x() &&
+        hi.y() <= haveHi.y() && hi.z() <= haveHi.z())
+      return;
+    const btVector3 slack(kBoundsSlack, kBoundsSlack, kBoundsSlack);
+    broadphase.setAabb(p, lo - slack, hi + slack, &dispatcher);
+  }
+
   // --- membership ---
 
   Rigidbody* FindBody(Collider& c) const {
@@ -740,7 +762,7 @@ void PhysicsWorld::SyncTransforms() {
     btTransform pose;
     if (cb.inWorld && im.ReadCollider(cb, pose)) {
       cb.object->setWorldTransform(pose);
-      im.dynamics.updateSingleAabb(cb.object.get());
+      im.UpdateStandaloneBounds(*cb.object);
     }
   }
   for (auto& owned : im.bodies) {

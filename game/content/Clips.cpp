@@ -109,7 +109,11 @@ bool Take(std::string_view in, size_t& at, T& v) {
 // every field stays aligned. Last the Checksum of everything before it. Host byte order (the file never
 // leaves the machine).
 void WriteCache(const Registry& r, const std::string& path) {
-  std::string out(kMagic, sizeof kMagic);
+  size_t size = sizeof kMagic + 16;
+  for (const auto& [name, clip] : r.clips) size += 32 + Padded(name.size()) + Padded(clip->samples16().size_bytes());
+  std::string out;
+  out.reserve(size);
+  out.append(kMagic, sizeof kMagic);
   Put(out, uint64_t(r.clips.size()));
   for (const auto& [name, clip] : r.clips) {
     const std::span<const int16_t> pcm = clip->samples16();

@@ -2,7 +2,8 @@
 
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
-#include "game/menu/UIManager.h"
+#include "game/state/Counters.h"
+#include "game/state/MenuHooks.h"
 #include "game/state/Utility.h"
 
 using ash::PlayerPrefs;
@@ -26,18 +27,11 @@ void ShopItem::Buy() {
 
 void ShopItem::OnCompletePurchase(const std::string& name) {
   if (name != itemName) return;
-  UIManager* ui = UIManager::instance.get();
   const bool cash = coinType == CoinType::CASH;
   const int amount = cash ? cashAmount : goldAmount;
-  if (ui) {
-    if (cash)
-      ui->Cash(ui->Cash() + amount);
-    else
-      ui->Gold(ui->Gold() + amount);
-  } else {
-    const std::string& key = cash ? Utility::CASH : Utility::GOLD;
-    PlayerPrefs::SetInt(key, PlayerPrefs::GetInt(key, 0) + amount);
-  }
+  const std::string& key = cash ? Utility::CASH : Utility::GOLD;
+  PlayerPrefs::SetInt(key, counters::StoredPlus(key, amount));
+  MenuHooks::CurrenciesChanged();
 }
 
 void ShopItem::onCompleteAdmobRewardedVideo() { OnCompletePurchase(kWatchVideo); }

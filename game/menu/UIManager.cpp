@@ -60,6 +60,13 @@ void UIManager::Gold(int value) {
   PlayerPrefs::SetInt(Utility::GOLD, value);
 }
 
+void UIManager::ShowStoredCurrencies() {
+  gold = PlayerPrefs::GetInt(Utility::GOLD, 0);
+  cash = PlayerPrefs::GetInt(Utility::CASH, 0);
+  if (goldText) goldText->text = std::to_string(gold);
+  if (cashText) cashText->text = std::to_string(cash);
+}
+
 const char* UIManager::PageName(PageState s) {
   switch (s) {
     case PageState::HOME: return "HOME";
@@ -93,6 +100,7 @@ void UIManager::OnEnable() {
   // The mission map reaches the menu through these while the menu is up.
   MenuHooks::playButtonClickedMissionMap = [this] { PlayButtonClickedMIssionMap(); };
   MenuHooks::weaponButtonClicked = [this] { WeaopnButtonClicked(); };
+  MenuHooks::currenciesChanged = [this] { ShowStoredCurrencies(); };
 }
 
 void UIManager::OnDisable() {
@@ -100,6 +108,7 @@ void UIManager::OnDisable() {
   if (instance && instance.get() != this) return;
   MenuHooks::playButtonClickedMissionMap = nullptr;
   MenuHooks::weaponButtonClicked = nullptr;
+  MenuHooks::currenciesChanged = nullptr;
 }
 
 void UIManager::Start() {

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "game/autoplay/AutoplayDirector.h"
 #include "game/content/Clips.h"
+#include "game/content/ZombieKinds.h"
 #include "game/diagnostics/FpsDisplay.h"
 #include "game/diagnostics/HUDFPS.h"
 #include "game/levelplay/AUDIOCONTROLLER.h"
@@ -30,6 +31,9 @@ bool SetupGame(AppContext& ctx, std::string& firstScene, std::string& error) {
   auto tutorialTexts = TutorialTexts::Load(DataPath("tutorial.json"), error);
   if (!tutorialTexts) return false;
   data->tutorialTexts = std::move(*tutorialTexts);
+  auto zombieKinds = ZombieKinds::Load(DataPath("zombies.json"), error);
+  if (!zombieKinds) return false;
+  ZombieKinds::Use(*zombieKinds);
 
   w.scenes.Register(kSplashScene, [data](World& w, Scene&) { BuildSplashScene(w, *data); });
   w.scenes.Register(kLoadingScene, [](World& w, Scene&) { BuildLoadingScene(w); });

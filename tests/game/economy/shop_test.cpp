@@ -38,6 +38,7 @@ struct Shop : EconomyWorld {
     level = o.AddComponent<Gameplay>();
     level->healthKItText = NewText("HealthKits")->self<ash::Text>();
     Gameplay::instance = level->self<Gameplay>();
+    LevelReport::current = level->self<LevelReport>();
     AddShop();
   }
   void AddShop() {

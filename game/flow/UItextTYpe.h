@@ -5,7 +5,7 @@
 
 #include "engine/core/world.h"
 #include "engine/ui/ui.h"
-#include "game/menu/Utf8.h"
+#include "game/flow/Utf8.h"
 
 class UItextTYpe : public ash::Component {
  public:

@@ -1,10 +1,11 @@
-#include "game/zombies/ZombieTemplates.h"
+#include "game/content/ZombieTemplates.h"
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/physics/collider.h"
 #include "game/content/Clips.h"
+#include "game/content/ZombieKinds.h"
 #include "game/state/MissionController.h"
 #include "game/zombies/Boss2ZombieMOvement.h"
 #include "game/zombies/BossSound.h"
@@ -17,13 +18,11 @@
 #include "game/zombies/ZombieControllers.h"
 #include "game/zombies/ZombieLooks.h"
 #include "game/zombies/ZombieNormalSoundZombie.h"
-#include "game/zombies/ZombieWeaponsLink.h"
+#include "game/zombies/Projectile.h"
 #include "game/zombies/zombiepathfind.h"
 #include "kits/fps/effects.h"
 
-#if ASH_ZOMBIES_RENDER
 #include "game/zombies/UIOfZombie.h"
-#endif
 
 using ash::Color;
 using ash::GameObject;
@@ -36,7 +35,8 @@ namespace {
 
 constexpr int kHitLayer = 25;
 
-// What makes one kind look and play differently.
+// What makes one kind look and play differently: the looks are made here, the numbers come from
+// data/zombies.json (ZombieKinds).
 struct Kind {
   Color skin, shirt, pants;
   float size = 1;         // model scale
@@ -51,57 +51,51 @@ Kind KindOf(int kind) {
   Kind k;
   switch (kind) {
     case MC::MaleZombie:
-      k = {{0.45f, 0.58f, 0.38f, 1}, {0.42f, 0.30f, 0.20f, 1}, {0.22f, 0.25f, 0.35f, 1}, 1.0f, 100};
+      k = {{0.45f, 0.58f, 0.38f, 1}, {0.42f, 0.30f, 0.20f, 1}, {0.22f, 0.25f, 0.35f, 1}};
       break;
     case MC::LadyZombie:
-      k = {{0.62f, 0.66f, 0.55f, 1}, {0.55f, 0.15f, 0.22f, 1}, {0.30f, 0.12f, 0.18f, 1}, 0.92f, 80};
+      k = {{0.62f, 0.66f, 0.55f, 1}, {0.55f, 0.15f, 0.22f, 1}, {0.30f, 0.12f, 0.18f, 1}};
       k.growl = "zombie_growl_2";
       break;
     case MC::SkeletonZombie:
-      k = {{0.86f, 0.84f, 0.76f, 1}, {0.80f, 0.78f, 0.70f, 1}, {0.70f, 0.68f, 0.60f, 1}, 1.05f, 70};
+      k = {{0.86f, 0.84f, 0.76f, 1}, {0.80f, 0.78f, 0.70f, 1}, {0.70f, 0.68f, 0.60f, 1}};
       k.growl = "zombie_growl_3";
       k.hunched = true;
       break;
     case MC::Boss_Zombie2:
-      k = {{0.55f, 0.22f, 0.18f, 1}, {0.30f, 0.10f, 0.08f, 1}, {0.20f, 0.12f, 0.10f, 1}, 1.9f, 600, {2.4f, 2.8f}};
-      k.speed = 1;
-      k.stopping = 2.5f;
+      k = {{0.55f, 0.22f, 0.18f, 1}, {0.30f, 0.10f, 0.08f, 1}, {0.20f, 0.12f, 0.10f, 1}};
       break;
     case MC::BossZommbie3:
-      k = {{0.38f, 0.22f, 0.50f, 1}, {0.18f, 0.10f, 0.28f, 1}, {0.12f, 0.08f, 0.18f, 1}, 2.2f, 800, {2.4f, 2.8f}};
-      k.speed = 1;
-      k.stopping = 3.5f;
+      k = {{0.38f, 0.22f, 0.50f, 1}, {0.18f, 0.10f, 0.28f, 1}, {0.12f, 0.08f, 0.18f, 1}};
       break;
     case MC::LadyZombie1:
-      k = {{0.58f, 0.64f, 0.60f, 1}, {0.20f, 0.35f, 0.50f, 1}, {0.15f, 0.15f, 0.20f, 1}, 0.9f, 90};
+      k = {{0.58f, 0.64f, 0.60f, 1}, {0.20f, 0.35f, 0.50f, 1}, {0.15f, 0.15f, 0.20f, 1}};
       k.growl = "zombie_growl_2";
       break;
     case MC::DoctorZombie:
-      k = {{0.52f, 0.60f, 0.48f, 1}, {0.90f, 0.90f, 0.88f, 1}, {0.35f, 0.40f, 0.45f, 1}, 1.0f, 120};
+      k = {{0.52f, 0.60f, 0.48f, 1}, {0.90f, 0.90f, 0.88f, 1}, {0.35f, 0.40f, 0.45f, 1}};
       k.growl = "zombie_growl_3";
       k.hunched = true;
       break;
     case MC::DogZombie:
-      k = {{0.35f, 0.25f, 0.20f, 1}, {0.45f, 0.20f, 0.18f, 1}, {0.30f, 0.22f, 0.18f, 1}, 1.0f, 60, {0.2f, 0.4f}};
-      k.speed = 5;
-      k.acceleration = 8;
-      k.stopping = 1.5f;
+      k = {{0.35f, 0.25f, 0.20f, 1}, {0.45f, 0.20f, 0.18f, 1}, {0.30f, 0.22f, 0.18f, 1}};
       break;
     case MC::BossZombieBoss5:
-      k = {{0.25f, 0.25f, 0.28f, 1}, {0.55f, 0.10f, 0.10f, 1}, {0.20f, 0.20f, 0.22f, 1}, 1.8f, 400, {0.3f, 0.5f}};
-      k.speed = 4.5f;
-      k.acceleration = 6;
-      k.stopping = 2.2f;
+      k = {{0.25f, 0.25f, 0.28f, 1}, {0.55f, 0.10f, 0.10f, 1}, {0.20f, 0.20f, 0.22f, 1}};
       break;
     case MC::BossZombie1:
-      k = {{0.15f, 0.12f, 0.12f, 1}, {0.70f, 0.30f, 0.05f, 1}, {0.15f, 0.12f, 0.12f, 1}, 2.2f, 500, {0.3f, 0.5f}};
-      k.speed = 4.5f;
-      k.acceleration = 6;
-      k.stopping = 2.6f;
+      k = {{0.15f, 0.12f, 0.12f, 1}, {0.70f, 0.30f, 0.05f, 1}, {0.15f, 0.12f, 0.12f, 1}};
       break;
     default:
-      break;
+      return k;  // no such kind: the defaults above
   }
+  const ZombieKindNumbers& n = ZombieKinds::Current()[size_t(kind)];
+  k.size = n.size;
+  k.health = n.health;
+  k.deathDelay = Vec2(n.deathDelayMin, n.deathDelayMax);
+  k.speed = n.speed;
+  k.acceleration = n.acceleration;
+  k.stopping = n.stoppingDistance;
   return k;
 }
 
@@ -313,16 +307,14 @@ BossSound& BossVoice(GameObject& root) {
   return *s;
 }
 
-// The boss's health bar shows once the boss is on screen (when the build draws).
+// The boss's health bar shows once the boss is on screen.
 ash::Image& BossHealthBar(GameObject& root, const Kind& k, const Color& color) {
   GameObject* canvas = nullptr;
   ash::Image& bar = HealthBar(root, 2.1f * k.size, 1.6f, color, &canvas);
-#if ASH_ZOMBIES_RENDER
   canvas->SetActive(false);
   auto* reveal = root.AddComponent<UIOfZombie>();
   reveal->renderer = zombie_looks::FirstRenderer(root.transform().Find("Body/Torso")->gameObject());
   reveal->uiofZombieboss = {canvas->self()};
-#endif
   return bar;
 }
 
@@ -463,7 +455,7 @@ ash::Template ZombieCorpseTemplate(int kind) {
 ash::Template BossFireBallTemplate() {
   return {kBossFireBallTemplate, [](GameObject& root) {
             zombie_looks::AddShape(root, Shape::Sphere, Vec3(0.45f), Color{1, 0.45f, 0.05f, 1}, Color{1, 0.55f, 0.1f, 1});
-            zombie_weapons::AddProjectile(root);
+            root.AddComponent<Projectile>();
           }};
 }
 

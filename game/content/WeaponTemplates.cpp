@@ -1,4 +1,4 @@
-#include "game/weapons/WeaponTemplates.h"
+#include "game/content/WeaponTemplates.h"
 
 #include <algorithm>
 #include <array>

@@ -1,17 +1,17 @@
-#include "game/weapons/Projectile.h"
+#include "game/zombies/Projectile.h"
 
 #include "engine/core/log.h"
 #include "engine/tween/tween.h"
-#include "game/levelplay/Gameplay.h"
+#include "game/levelplay/LevelReport.h"
 #include "kits/fps/damage.h"
 #include "kits/fps/kit.h"
 
 using namespace ash;
 
 void Projectile::OnEnable() {
-  Gameplay* level = Gameplay::instance.get();
-  GameObject* player = level ? level->player.get() : nullptr;
-  if (!player || !level->navigationDestination) {
+  LevelReport* level = LevelReport::current.get();
+  GameObject* player = level ? level->Player() : nullptr;
+  if (!player || !level->NavigationDestination()) {
     log::warn("projectile '{}' enabled without a level player and navigation destination; it stays put",
               gameObject().name);
     return;
@@ -27,8 +27,8 @@ void Projectile::MoveTowardsDestination() {
   // The flight lasts as many seconds as the projectile is metres from the zombies' destination,
   // whatever the distance to the player.
   float seconds = 0;
-  if (Gameplay* level = Gameplay::instance.get())
-    if (GameObject* dest = level->navigationDestination.get())
+  if (LevelReport* level = LevelReport::current.get())
+    if (GameObject* dest = level->NavigationDestination())
       seconds = glm::length(dest->transform().position() - from);
   tween::Path(transform(), {from, over, targetPos}, seconds, tween::PathType::CatmullRom, 10)
       .OnComplete([this] { Arrived(); });

@@ -1,10 +1,10 @@
-#include "game/menu/UITextTypeWriter.h"
+#include "game/flow/UITextTypeWriter.h"
 
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
 #include "game/flow/SceneManagement.h"
-#include "game/menu/GlitchEffect.h"
-#include "game/menu/Utf8.h"
+#include "game/flow/GlitchEffect.h"
+#include "game/flow/Utf8.h"
 #include "game/state/Utility.h"
 
 using namespace ash;
@@ -47,7 +47,6 @@ void UITextTypeWriter::FinishIntro() {
   else log::error("intro: no scene manager in the splash scene; cannot leave the intro");
   // An unfinished tutorial always restarts with exactly one grenade and one health kit.
   if (tutorialComplete != 1) {
-    PlayerPrefs::SetInt(Utility::HEALTHKIT, 1);
-    PlayerPrefs::SetInt(Utility::GRANADE, 1);
+    PlayerPrefs::Commit(ash::PrefsBatch().SetInt(Utility::HEALTHKIT, 1).SetInt(Utility::GRANADE, 1));
   }
 }

@@ -248,9 +248,9 @@ void RoomServer::OnJoinReserved(Peer& p, const JoinReserved& m) {
   auto it = rooms_.find(m.room);
   if (it == rooms_.end() || !directory_.Claim(m.room, m.ticket, clock_.Now()))
     return Send(p.id, JoinFailed{Refusal::NoRoom, "the reserved seat is gone"});
-  if (it->second.members.size() >= it->second.maxPlayers) {
-    directory_.Left(m.room);
-    return Send(p.id, JoinFailed{Refusal::NoRoom, "the room is full"});
+  if (!it->second.open || it->second.members.size() >= it->second.maxPlayers) {
+    directory_.Left(m.room);  // closed (or filled) while the player was on the way
+    return Send(p.id, JoinFailed{Refusal::NoRoom, it->second.open ? "the room is full" : "the room has closed"});
   }
   EnterRoom(p, it->second);
 }

@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
   if (redis.empty()) {
     directory = std::make_unique<server::LocalDirectory>();
   } else {
-    auto r = server::RedisDirectory::Connect(redis, error);
+    auto r = server::RedisDirectory::Connect(redis, gameVersion, error);
     if (!r) {
       log::error("ashgrave-server: --redis {}: {}", redis, error);
       return 2;

@@ -361,3 +361,16 @@ TEST(RoomServer, SeatOnAnotherServerIsARedirectWithATicket) {
   ASSERT_NE(creator.Last<PlayerEntered>(), nullptr);
   EXPECT_EQ(a.Rooms().at(0).userIds.size(), 2u);
 }
+
+TEST(LocalDirectory, UnclaimedReservationsGiveTheirSeatBack) {
+  server::LocalDirectory d(1);
+  d.Open("r", {"h", 1}, 2);  // one free seat
+  const auto first = d.Reserve(0);
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(d.Reserve(1)) << "held for the first";
+  EXPECT_FALSE(d.Claim("r", first->ticket, server::kTicketSeconds + 0.1)) << "expired";
+  const auto second = d.Reserve(server::kTicketSeconds + 0.2);
+  ASSERT_TRUE(second);
+  EXPECT_TRUE(d.Claim("r", second->ticket, server::kTicketSeconds + 0.3));
+  EXPECT_FALSE(d.Reserve(20)) << "full";
+}

@@ -10,8 +10,10 @@
 #include "game/content/ZombieKinds.h"
 #include "game/diagnostics/FpsDisplay.h"
 #include "game/diagnostics/HUDFPS.h"
+#include "game/economy/GunScriptableTables.h"
 #include "game/levelplay/AUDIOCONTROLLER.h"
 #include "game/scenes/Scenes.h"
+#include "game/social/GameLinks.h"
 #include "game/state/DataPath.h"
 #include "game/state/MissionCatalogue.h"
 #include "game/tutorial/TutorialTexts.h"
@@ -35,6 +37,12 @@ bool SetupGame(AppContext& ctx, std::string& firstScene, std::string& error) {
   auto zombieKinds = ZombieKinds::Load(DataPath("zombies.json"), error);
   if (!zombieKinds) return false;
   ZombieKinds::Use(*zombieKinds);
+  // The weapon tables are read by the weapon keeper when the menu starts; a fault stops the game
+  // here, before a menu with empty tables could show.
+  if (!GunScriptableTables::Load(DataPath("weapons.json"), error)) return false;
+  auto links = GameLinks::Load(DataPath("links.json"), error);
+  if (!links) return false;
+  GameLinks::Use(*links);
 
   w.scenes.Register(kSplashScene, [data](World& w, Scene&) { BuildSplashScene(w, *data); });
   w.scenes.Register(kLoadingScene, [](World& w, Scene&) { BuildLoadingScene(w); });
@@ -70,6 +78,7 @@ bool SetupGame(AppContext& ctx, std::string& firstScene, std::string& error) {
         mission > int(data->catalogue.size()) ||
         level > int(data->catalogue[size_t(mission - 1)].levelObjectiveList.size())) {
       error = "--level wants M:L naming a level of data/missions.json, got '" + ctx.options.level + "'";
+      ctx.usageError = true;
       return false;
     }
     w.scenes.Register("LevelBoot", [data, mission, level](World& w, Scene&) {

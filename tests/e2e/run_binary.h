@@ -1,5 +1,6 @@
 #pragma once
 // Runs the real game binary (argv array, no shell) and collects its output.
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,17 +20,23 @@ inline std::string GameBinary() {
 
 struct RunResult {
   int exitCode = -1;
-  std::string output;  // stdout and stderr together
+  std::string output;  // stdout and stderr together (stdout only with RunGameStdoutOnly)
 };
 
-inline RunResult RunGame(const std::vector<std::string>& args) {
+// `stderrToo` false: stderr goes to /dev/null and `output` is what the program printed as data.
+inline RunResult RunGame(const std::vector<std::string>& args, bool stderrToo = true) {
   RunResult r;
   int pipefd[2];
   if (pipe(pipefd) != 0) return r;
   pid_t pid = fork();
   if (pid == 0) {
     dup2(pipefd[1], 1);
-    dup2(pipefd[1], 2);
+    if (stderrToo) {
+      dup2(pipefd[1], 2);
+    } else {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 2);
+    }
     close(pipefd[0]);
     close(pipefd[1]);
     std::vector<std::string> all{GameBinary()};
@@ -51,6 +58,8 @@ inline RunResult RunGame(const std::vector<std::string>& args) {
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
 }
+
+inline RunResult RunGameStdoutOnly(const std::vector<std::string>& args) { return RunGame(args, false); }
 
 inline std::vector<nlohmann::json> ReadTrace(const std::string& path) {
   std::vector<nlohmann::json> out;

@@ -3,6 +3,7 @@
 
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
+#include "game/ads/AdMob.h"
 #include "game/flow/SceneManagement.h"
 #include "game/levelplay/Gameplay.h"
 #include "game/state/Utility.h"
@@ -12,6 +13,7 @@ using ash::PlayerPrefs;
 using MC = MissionController;
 
 void Gameplay::LoadMenu() {
+  if (AdMob::instance) AdMob::instance->ShowInterstitial();
   if (missionController) missionController->fromLocalMenu = true;
   ash::fps::Kit::Of(world()).SetPaused(false);
   if (completeScene) ApplyProgressUpdate();
@@ -21,6 +23,7 @@ void Gameplay::LoadMenu() {
 }
 
 void Gameplay::RestartMission() {
+  if (AdMob::instance) AdMob::instance->ShowInterstitial();
   ash::fps::Kit::Of(world()).SetPaused(false);
   if (completeScene) ApplyProgressUpdate();
   const MC::LevelObjective* level = Objective();

@@ -5,6 +5,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
+#include "game/ads/HouseAds.h"
 #include "game/autoplay/AutoplayDirector.h"
 #include "game/content/Clips.h"
 #include "game/content/ZombieKinds.h"
@@ -54,6 +55,11 @@ bool SetupGame(AppContext& ctx, std::string& firstScene, std::string& error) {
   notice.AddComponent<SaveNotice>();
   w.DontDestroyOnLoad(notice);
 
+  // Ads are optional: a broken ads file is reported and the game runs without them.
+  std::string adsError;
+  if (!InstallHouseAds(w, DataPath("ads.json"), {!ctx.options.headless, ctx.options.headless || ctx.options.autoplay},
+                       adsError))
+    ash::log::error("ads off: {}", adsError);
   if (ctx.options.showFps) {
     GameObject& fps = w.CreateObject("FrameRate");
     fps.AddComponent<HUDFPS>();

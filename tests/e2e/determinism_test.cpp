@@ -20,8 +20,9 @@ namespace {
 
 // Pinned trace hashes (FNV-1a 64 over the normalised trace lines).
 // 2026-12-24: first pinned (the trace's zombie_died.headshot reads the head below "Body").
-constexpr uint64_t kTutorialRoadHash = 0x8bd9caf96cf0485aull;
-constexpr uint64_t kLevel5_10Hash = 0x34ef7bb52c258063ull;
+// 2026-12-24: leaving a level shows an interstitial (a new ad_shown line); play unchanged.
+constexpr uint64_t kTutorialRoadHash = 0x4a133e2cce29a6c6ull;
+constexpr uint64_t kLevel5_10Hash = 0x2dfdaed5765884a8ull;
 
 uint64_t Fnv1a(uint64_t h, const std::string& s) {
   for (unsigned char c : s) {

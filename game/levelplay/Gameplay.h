@@ -55,7 +55,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/ui/ui.h"
 #include "game/levelplay/BgSoundController.h"
-#include "game/levelplay/LevelReport.h"
+#include "game/state/LevelReport.h"
 #include "game/state/MissionController.h"
 #include "kits/fps/crosshair.h"
 #include "kits/fps/inventory.h"

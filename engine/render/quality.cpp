@@ -34,7 +34,7 @@ QualityProfile RenderQuality::Profile(int level) {
       p.cloudOctaves = 2;
       break;
     case 2:
-      p.surfaceSize = 128;
+      p.surfaceSize = 64;
       p.shadowMapSize = 512;
       p.shadowTaps = 1;
       p.shadowDistance = 30;
@@ -44,7 +44,6 @@ QualityProfile RenderQuality::Profile(int level) {
       p.cloudOctaves = 2;
       break;
     case 3:
-      p.surfaceSize = 128;
       p.shadowTaps = 1;
       p.shadowDistance = 35;
       p.maxPointLights = 6;

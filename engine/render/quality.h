@@ -7,7 +7,7 @@ namespace ash {
 
 struct QualityProfile {
   int level = 5;
-  int surfaceSize = 256;     // px per side of the procedural surface images (memory: 7 kinds x 2 x size² x 4 B)
+  int surfaceSize = 128;     // px per side of the procedural surface images (memory: 7 kinds x 2 x size² x 4 B)
   int shadowMapSize = 1024;  // px per side of the sun's shadow map (2 B a texel); 0: no shadows
   int shadowTaps = 4;        // 1: one filtered lookup, 4: softer edges
   float shadowDistance = 40; // metres ahead of the camera covered by the shadow map

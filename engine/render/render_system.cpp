@@ -9,7 +9,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <future>
 
 #include "engine/core/log.h"
 #include "engine/render/effects.h"
@@ -144,10 +143,6 @@ bool RenderSystem::Init() {
       {&uiProgram_, v + kUiVs, v + kUiFs},
       {&skyProgram_, v + kFullscreenVs, common + kSkyFs},
       {&depthProgram_, v + kDepthVs, v + kDepthFs},
-      {&postPrograms_[0], v + kFullscreenVs, v + kPostFs},
-      {&postPrograms_[1], v + kFullscreenVs, v + "#define SPLATTER 1\n" + kPostFs},
-      {&postPrograms_[2], v + kFullscreenVs, v + "#define OVERLAY 1\n" + kPostFs},
-      {&glitchProgram_, v + kFullscreenVs, v + kGlitchFs},
   };
   for (Build& b : builds) {
     *b.program = Link(b.vs, b.fs, err);
@@ -164,26 +159,12 @@ bool RenderSystem::Init() {
   sky_ = {u(S, "uInvViewProj"), u(S, "uCamPos"), u(S, "uTop"),     u(S, "uHorizon"),  u(S, "uCloudColor"),
           u(S, "uCover"),       u(S, "uWind"),   u(S, "uTime"),    u(S, "uSunDir"),   u(S, "uSunColor"),
           u(S, "uClouds"),      u(S, "uFogColor"), u(S, "uFog"),   u(S, "uOctaves")};
-  for (int i = 0; i < 3; ++i) {
-    const unsigned P = postPrograms_[i];
-    postVariants_[i] = {u(P, "uScene"), u(P, "uInvSize"), u(P, "uSplat"), u(P, "uSplatter"), u(P, "uPattern"),
-                        u(P, "uAspect")};
-    glUseProgram(P);
-    glUniform1i(postVariants_[i].scene, 0);
-    glUniform1i(postVariants_[i].splat, 1);
-  }
   depthModel_ = u(depthProgram_, "uModel");
   depthViewProj_ = u(depthProgram_, "uViewProj");
-  glitchFrame_ = u(glitchProgram_, "uFrame");
-  glitchSize_ = u(glitchProgram_, "uSize");
-  glitchTime_ = u(glitchProgram_, "uTime");
-  glitchAmount_ = u(glitchProgram_, "uAmount");
   uiScreen_ = u(uiProgram_, "uScreen");
   uiTex_ = u(uiProgram_, "uTex");
   glUseProgram(skyProgram_);
   glUniform1i(sky_.clouds, 0);
-  glUseProgram(glitchProgram_);
-  glUniform1i(glitchFrame_, 0);
   glUseProgram(0);
 
   glGenVertexArrays(1, &emptyVao_);
@@ -251,7 +232,7 @@ RenderSystem::~RenderSystem() {
   const unsigned programs[] = {spriteProgram_,   uiProgram_,       skyProgram_,      depthProgram_,
                                postPrograms_[0], postPrograms_[1], postPrograms_[2], glitchProgram_};
   for (unsigned p : programs)
-    if (p) glDeleteProgram(p);
+    if (p && p != ~0u) glDeleteProgram(p);
   for (auto& [_, lv] : litVariants_)
     if (lv->program) glDeleteProgram(lv->program);
   glDeleteVertexArrays(1, &emptyVao_);
@@ -366,12 +347,9 @@ void RenderSystem::ApplyQuality() {
 void RenderSystem::EnsureSurfaceTextures(int size) {
   if (size == surfaceSize_ && detailArray_) return;
   surfaceSize_ = size;
-  // Made in parallel, uploaded, and not kept on the CPU.
-  std::vector<std::future<SurfaceImages>> jobs;
-  for (int s = 1; s <= kSurfaceKinds; ++s)
-    jobs.push_back(std::async(std::launch::async, [s, size] { return MakeSurfaceImages(Surface(s), size); }));
+  // Made here (a few tens of milliseconds at 128 px), uploaded, and not kept on the CPU.
   std::vector<SurfaceImages> images;
-  for (auto& j : jobs) images.push_back(j.get());
+  for (int s = 1; s <= kSurfaceKinds; ++s) images.push_back(MakeSurfaceImages(Surface(s), size));
   auto upload = [&](unsigned& id, bool normal) {
     if (!id) glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D_ARRAY, id);
@@ -534,10 +512,31 @@ RenderSystem::LitVariant* RenderSystem::LitFor(bool surfaces, bool normalMaps, i
   return slot.get();
 }
 
-void RenderSystem::UsePost(int variant) {
+bool RenderSystem::UsePost(int variant) {
+  // Built on first use: the splatter variants only once the player is hit (each program costs
+  // compiled code in software GL).
+  if (!postPrograms_[variant]) {
+    static const char* kDefines[3] = {"", "#define SPLATTER 1\n", "#define OVERLAY 1\n"};
+    const std::string v = "#version 330 core\n";
+    std::string err;
+    const unsigned P = Link(v + shaders::kFullscreenVs, v + kDefines[variant] + shaders::kPostFs, err);
+    if (!P) {
+      log::error("renderer: post pass (variant {}) cannot be built: {}", variant, err);
+      postPrograms_[variant] = ~0u;
+    } else {
+      postPrograms_[variant] = P;
+      auto u = [P](const char* n) { return glGetUniformLocation(P, n); };
+      postVariants_[variant] = {u("uScene"), u("uInvSize"), u("uSplat"), u("uSplatter"), u("uPattern"), u("uAspect")};
+      glUseProgram(P);
+      glUniform1i(postVariants_[variant].scene, 0);
+      glUniform1i(postVariants_[variant].splat, 1);
+    }
+  }
+  if (postPrograms_[variant] == ~0u) return false;
   postProgram_ = postPrograms_[variant];
   post_ = postVariants_[variant];
   glUseProgram(postProgram_);
+  return true;
 }
 
 void RenderSystem::SetFinishUniforms(unsigned program) {
@@ -986,7 +985,7 @@ void RenderSystem::DrawDecals(const Camera& cam, const Vec3& sunDir, const Vec3&
 
 void RenderSystem::DrawPost(float splatter, uint32_t pattern) {
   glDisable(GL_BLEND);
-  UsePost(splatter > 0 ? 1 : 0);
+  if (!UsePost(splatter > 0 ? 1 : 0)) return;
   glUniform2f(post_.invSize, 1.0f / float(targetW_), 1.0f / float(targetH_));
   glUniform1f(post_.splatter, splatter);
   glUniform1f(post_.pattern, float(pattern % 1000u) * 0.731f);
@@ -1003,7 +1002,7 @@ void RenderSystem::DrawPost(float splatter, uint32_t pattern) {
 void RenderSystem::DrawSplatterOverlay(float splatter, uint32_t pattern) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  UsePost(2);
+  if (!UsePost(2)) return;
   glUniform2f(post_.invSize, 1.0f / float(targetW_), 1.0f / float(targetH_));
   glUniform1f(post_.splatter, splatter);
   glUniform1f(post_.pattern, float(pattern % 1000u) * 0.731f);
@@ -1028,6 +1027,21 @@ void RenderSystem::DrawGlitch(float intensity) {
     glitchW_ = targetW_;
     glitchH_ = targetH_;
   }
+  if (!glitchProgram_) {
+    std::string err;
+    const std::string v = "#version 330 core\n";
+    glitchProgram_ = Link(v + shaders::kFullscreenVs, v + shaders::kGlitchFs, err);
+    if (!glitchProgram_) {
+      log::error("renderer: the glitch cannot be built: {}", err);
+      glitchProgram_ = ~0u;
+    } else {
+      glitchFrame_ = glGetUniformLocation(glitchProgram_, "uFrame");
+      glitchSize_ = glGetUniformLocation(glitchProgram_, "uSize");
+      glitchTime_ = glGetUniformLocation(glitchProgram_, "uTime");
+      glitchAmount_ = glGetUniformLocation(glitchProgram_, "uAmount");
+    }
+  }
+  if (glitchProgram_ == ~0u) return;
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, glitchTex_);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
@@ -1035,6 +1049,7 @@ void RenderSystem::DrawGlitch(float intensity) {
   glDisable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);
   glUseProgram(glitchProgram_);
+  glUniform1i(glitchFrame_, 0);
   glUniform2f(glitchSize_, float(targetW_), float(targetH_));
   glUniform1f(glitchTime_, std::fmod(world_.time.unscaledTime, 10000.0f));
   glUniform1f(glitchAmount_, intensity);

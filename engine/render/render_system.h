@@ -84,7 +84,7 @@ class RenderSystem : public WorldSystem {
   struct LitVariant;
   // The lit program with these options, built on first use (null if it cannot be built).
   LitVariant* LitFor(bool surfaces, bool normalMaps, int shadowTaps);
-  void UsePost(int variant);  // 0 plain, 1 with the splatter, 2 the splatter overlay
+  bool UsePost(int variant);  // 0 plain, 1 with the splatter, 2 the splatter overlay; false: unbuildable
 
   World& world_;
   std::string error_;

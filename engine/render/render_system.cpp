@@ -544,7 +544,7 @@ void RenderSystem::SetFinishUniforms(unsigned program) {
 }
 
 void RenderSystem::Render() {
-  if (!context_ || !ok()) return;
+  if (!context_ || !ok() || !world_.time.drawFrame) return;
   stats_ = {};
   ApplyQuality();
   const int w = std::max(1, int(Canvas::screenSize.x)), h = std::max(1, int(Canvas::screenSize.y));

@@ -4,8 +4,10 @@
 // splatter at the frame's edges, the glitch, surface detail. Without a display these skip.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <set>
+#include <thread>
 
 #include "engine/platform/device.h"
 #include "engine/platform/frontend.h"
@@ -73,7 +75,11 @@ class ScreensLook : public ::testing::Test {
     FrontendOptions o;
     o.width = kW;
     o.height = kH;
-    frontend = CreateWindowFrontend(o, *world, &error);
+    // A loaded X server now and then refuses one connection: try again before calling it a failure.
+    for (int attempt = 0; attempt < 4 && !frontend; ++attempt) {
+      if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      frontend = CreateWindowFrontend(o, *world, &error);
+    }
     ASSERT_TRUE(frontend) << error;
   }
   void TearDown() override {

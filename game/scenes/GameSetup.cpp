@@ -6,6 +6,8 @@
 #include "engine/core/log.h"
 #include "game/ads/HouseAds.h"
 #include "game/autoplay/AutoplayDirector.h"
+#include "engine/nav/nav_system.h"
+#include "game/content/Cache.h"
 #include "game/content/Clips.h"
 #include "game/content/ZombieKinds.h"
 #include "game/diagnostics/FpsDisplay.h"
@@ -24,6 +26,11 @@ using namespace ash;
 bool SetupGame(AppContext& ctx, std::string& firstScene, std::string& error) {
   World& w = ctx.world;
   SetupGameMixer(AudioSystem::Of(w).mixer);
+  // Clips and navigation meshes are kept between runs of this build.
+  if (const std::string cache = content::BuildCacheDirectory(); !cache.empty()) {
+    content::SetCacheDirectory(cache);
+    w.GetOrAddSystem<NavSystem>().SetCacheDirectory(cache);
+  }
   content::PrepareClips();
 
   auto data = std::make_shared<GameData>();

@@ -21,9 +21,10 @@ std::string UtcText(double unixSeconds) {
 }
 
 // A number the server sent, held to [0, max]; nullopt (logged) when it cannot be used.
-std::optional<double> Checked(const std::string& key, double v, double max) {
-  if (!std::isfinite(v)) {
-    ash::log::error("FireBaseController: {} = {} refused: not a finite number", key, v);
+std::optional<double> Checked(const std::string& key, const ash::remote::ConfigValue& value, double max) {
+  const double v = value.DoubleValue;
+  if (!value.isNumber || !std::isfinite(v)) {
+    ash::log::error("FireBaseController: {} = '{}' refused: not a finite number", key, value.StringValue.substr(0, 80));
     return std::nullopt;
   }
   if (v < 0 || v > max) {
@@ -125,7 +126,7 @@ void FireBaseController::Apply() {
   // 3. The online room's waiting time.
   const ash::remote::ConfigValue search = service.GetValue("OpponentSearchingTime");
   if (mc && search.source == ValueSource::Remote)
-    if (auto v = Checked("OpponentSearchingTime", search.DoubleValue, kMaxSearchSeconds)) {
+    if (auto v = Checked("OpponentSearchingTime", search, kMaxSearchSeconds)) {
       mc->waitTimeforSearching = *v;
       applied.push_back("OpponentSearchingTime");
     }
@@ -160,7 +161,7 @@ void FireBaseController::Apply() {
           ash::log::warn("FireBaseController: {}: the catalogue has no mission {} level {}", key, m + 1, l + 1);
           continue;
         }
-        const std::optional<double> n = Checked(key, v.DoubleValue, kMaxReward);
+        const std::optional<double> n = Checked(key, v, kMaxReward);
         if (!n) continue;
         (what[0] == 'C' ? level->earnedCash : level->earnedGold) = int(std::trunc(*n));
         applied.push_back(key);

@@ -117,11 +117,15 @@ ConfigValue FromJson(const json& v) {
   } else if (v.is_number()) {
     out.DoubleValue = v.get<double>();
     out.StringValue = v.dump();
+    out.isNumber = true;
   } else if (v.is_string()) {
     out.StringValue = v.get<std::string>();
     char* end = nullptr;
     const double d = std::strtod(out.StringValue.c_str(), &end);
-    if (!out.StringValue.empty() && end && *end == '\0' && std::isfinite(d)) out.DoubleValue = d;
+    if (!out.StringValue.empty() && end && *end == '\0' && std::isfinite(d)) {
+      out.DoubleValue = d;
+      out.isNumber = true;
+    }
   }
   return out;
 }

@@ -58,6 +58,7 @@ enum class ValueSource { Static, Default, Remote };  // nowhere (0, ""), the in-
 struct ConfigValue {
   double DoubleValue = 0;
   std::string StringValue;
+  bool isNumber = false;  // a number, or a text that reads wholly as a finite number
   ValueSource source = ValueSource::Static;
 };
 

@@ -9,13 +9,17 @@
 #include "engine/prefs/prefs.h"
 #include "game/ads/HouseAds.h"
 #include "game/autoplay/AutoplayDirector.h"
+#include "engine/nav/nav_system.h"
+#include "game/content/Cache.h"
 #include "game/content/Clips.h"
 #include "game/content/ZombieKinds.h"
 #include "game/diagnostics/FpsDisplay.h"
 #include "game/diagnostics/HUDFPS.h"
+#include "game/economy/GunScriptableTables.h"
 #include "game/levelplay/AUDIOCONTROLLER.h"
 #include "game/remoteconfig/RemoteConfigSystem.h"
 #include "game/scenes/Scenes.h"
+#include "game/social/GameLinks.h"
 #include "game/state/DataPath.h"
 #include "game/state/MissionCatalogue.h"
 #include "game/tutorial/TutorialTexts.h"
@@ -26,6 +30,11 @@ using namespace ash;
 bool SetupGame(AppContext& ctx, std::string& firstScene, std::string& error) {
   World& w = ctx.world;
   SetupGameMixer(AudioSystem::Of(w).mixer);
+  // Clips and navigation meshes are kept between runs of this build.
+  if (const std::string cache = content::BuildCacheDirectory(); !cache.empty()) {
+    content::SetCacheDirectory(cache);
+    w.GetOrAddSystem<NavSystem>().SetCacheDirectory(cache);
+  }
   content::PrepareClips();
 
   auto data = std::make_shared<GameData>();
@@ -39,6 +48,12 @@ bool SetupGame(AppContext& ctx, std::string& firstScene, std::string& error) {
   auto zombieKinds = ZombieKinds::Load(DataPath("zombies.json"), error);
   if (!zombieKinds) return false;
   ZombieKinds::Use(*zombieKinds);
+  // The weapon tables are read by the weapon keeper when the menu starts; a fault stops the game
+  // here, before a menu with empty tables could show.
+  if (!GunScriptableTables::Load(DataPath("weapons.json"), error)) return false;
+  auto links = GameLinks::Load(DataPath("links.json"), error);
+  if (!links) return false;
+  GameLinks::Use(*links);
 
   w.scenes.Register(kSplashScene, [data](World& w, Scene&) { BuildSplashScene(w, *data); });
   w.scenes.Register(kLoadingScene, [](World& w, Scene&) { BuildLoadingScene(w); });
@@ -81,6 +96,7 @@ bool SetupGame(AppContext& ctx, std::string& firstScene, std::string& error) {
         mission > int(data->catalogue.size()) ||
         level > int(data->catalogue[size_t(mission - 1)].levelObjectiveList.size())) {
       error = "--level wants M:L naming a level of data/missions.json, got '" + ctx.options.level + "'";
+      ctx.usageError = true;
       return false;
     }
     w.scenes.Register("LevelBoot", [data, mission, level](World& w, Scene&) {

@@ -72,6 +72,27 @@ TEST(RemoteEndToEnd, TheConfiguredCashIsPaidAndTheLevelEventCounted) {
   fs::remove_all(root);
 }
 
+TEST(RemoteEndToEnd, TheTutorialRoadReportsTheTutorialAndTheFirstLevel) {
+  const std::string root = TempPath("remote-road");
+  fs::create_directories(root);
+  const uint16_t port = FreePort(SOCK_DGRAM);
+  Child server({Server(), "--port", std::to_string(port), "--bind", "127.0.0.1", "--data-dir", root + "/server"},
+               root + "/server.log");
+  ASSERT_TRUE(WaitForHttp(port)) << server.Output();
+  Child game({Game(), "--headless", "--autoplay", "--server", "127.0.0.1:" + std::to_string(port), "--data-dir",
+              root + "/game", "--quit-after", "600"},
+             root + "/game.log");
+  ASSERT_EQ(game.Wait(120), 0) << game.Output();
+  EXPECT_NE(game.Output().find("tutorial done"), std::string::npos) << game.Output();
+  Child events({Server(), "events", "--data-dir", root + "/server"}, root + "/events.log");
+  ASSERT_EQ(events.Wait(10), 0) << events.Output();
+  EXPECT_NE(events.Output().find("1 Tutorial_Level\n"), std::string::npos) << events.Output();
+  EXPECT_NE(events.Output().find("1 Mission_1_Level_1\n"), std::string::npos) << events.Output();
+  server.Signal(SIGTERM);
+  EXPECT_EQ(server.Wait(5), 0) << server.Output();
+  fs::remove_all(root);
+}
+
 TEST(RemoteEndToEnd, AConfigThatIsNotJsonOrOfTheWrongTypeStopsTheServerWithTheReason) {
   const std::string root = TempPath("remote-bad");
   fs::create_directories(root);

@@ -5,17 +5,18 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
+#include "engine/nav/nav_system.h"
 #include "engine/platform/application.h"
 #include "engine/prefs/prefs.h"
 #include "game/ads/HouseAds.h"
 #include "game/autoplay/AutoplayDirector.h"
-#include "engine/nav/nav_system.h"
 #include "game/content/Cache.h"
 #include "game/content/Clips.h"
 #include "game/content/ZombieKinds.h"
 #include "game/diagnostics/FpsDisplay.h"
 #include "game/diagnostics/HUDFPS.h"
 #include "game/economy/GunScriptableTables.h"
+#include "game/flow/SaveNotice.h"
 #include "game/levelplay/AUDIOCONTROLLER.h"
 #include "game/remoteconfig/RemoteConfigSystem.h"
 #include "game/scenes/Scenes.h"
@@ -64,6 +65,13 @@ bool SetupGame(AppContext& ctx, std::string& firstScene, std::string& error) {
   w.scenes.Register(kTutorialScene, [data](World& w, Scene&) { BuildTutorialScene(w, *data); });
   w.resources.Register(EnvironmentTemplate());
   ash::fps::RegisterKitSandbox(w.scenes);  // `--scene KitSandbox`: the weapons test range
+
+  // The game never waits for another program's lock nor drops a write it cannot make now: the
+  // store keeps such writes and saves them off the frame; the player is told once.
+  if (ash::PrefsStore* store = ash::PlayerPrefs::bound()) store->KeepWritesThatFail();
+  GameObject& notice = w.CreateObject("SaveNotice");
+  notice.AddComponent<SaveNotice>();
+  w.DontDestroyOnLoad(notice);
 
   // Ads are optional: a broken ads file is reported and the game runs without them.
   std::string adsError;

@@ -4,14 +4,18 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
+#include "game/ads/HouseAds.h"
 #include "game/autoplay/AutoplayDirector.h"
 #include "engine/nav/nav_system.h"
 #include "game/content/Cache.h"
 #include "game/content/Clips.h"
+#include "game/content/ZombieKinds.h"
 #include "game/diagnostics/FpsDisplay.h"
 #include "game/diagnostics/HUDFPS.h"
+#include "game/economy/GunScriptableTables.h"
 #include "game/levelplay/AUDIOCONTROLLER.h"
 #include "game/scenes/Scenes.h"
+#include "game/social/GameLinks.h"
 #include "game/state/DataPath.h"
 #include "game/state/MissionCatalogue.h"
 #include "game/tutorial/TutorialTexts.h"
@@ -37,6 +41,15 @@ bool SetupGame(AppContext& ctx, std::string& firstScene, std::string& error) {
   auto tutorialTexts = TutorialTexts::Load(DataPath("tutorial.json"), error);
   if (!tutorialTexts) return false;
   data->tutorialTexts = std::move(*tutorialTexts);
+  auto zombieKinds = ZombieKinds::Load(DataPath("zombies.json"), error);
+  if (!zombieKinds) return false;
+  ZombieKinds::Use(*zombieKinds);
+  // The weapon tables are read by the weapon keeper when the menu starts; a fault stops the game
+  // here, before a menu with empty tables could show.
+  if (!GunScriptableTables::Load(DataPath("weapons.json"), error)) return false;
+  auto links = GameLinks::Load(DataPath("links.json"), error);
+  if (!links) return false;
+  GameLinks::Use(*links);
 
   w.scenes.Register(kSplashScene, [data](World& w, Scene&) { BuildSplashScene(w, *data); });
   w.scenes.Register(kLoadingScene, [](World& w, Scene&) { BuildLoadingScene(w); });
@@ -48,6 +61,11 @@ bool SetupGame(AppContext& ctx, std::string& firstScene, std::string& error) {
   w.resources.Register(EnvironmentTemplate());
   ash::fps::RegisterKitSandbox(w.scenes);  // `--scene KitSandbox`: the weapons test range
 
+  // Ads are optional: a broken ads file is reported and the game runs without them.
+  std::string adsError;
+  if (!InstallHouseAds(w, DataPath("ads.json"), {!ctx.options.headless, ctx.options.headless || ctx.options.autoplay},
+                       adsError))
+    ash::log::error("ads off: {}", adsError);
   if (ctx.options.showFps) {
     GameObject& fps = w.CreateObject("FrameRate");
     fps.AddComponent<HUDFPS>();
@@ -67,6 +85,7 @@ bool SetupGame(AppContext& ctx, std::string& firstScene, std::string& error) {
         mission > int(data->catalogue.size()) ||
         level > int(data->catalogue[size_t(mission - 1)].levelObjectiveList.size())) {
       error = "--level wants M:L naming a level of data/missions.json, got '" + ctx.options.level + "'";
+      ctx.usageError = true;
       return false;
     }
     w.scenes.Register("LevelBoot", [data, mission, level](World& w, Scene&) {

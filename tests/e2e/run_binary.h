@@ -8,6 +8,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ash::test {
@@ -22,7 +23,15 @@ struct RunResult {
   std::string output;  // stdout and stderr together
 };
 
-inline RunResult RunGame(const std::vector<std::string>& args) {
+// How the child runs: environment changes, and a limit after which it is killed (SIGALRM, so
+// the exit code reads -1).
+struct RunEnvironment {
+  std::vector<std::string> unset;
+  std::vector<std::pair<std::string, std::string>> set;
+  unsigned timeoutSeconds = 600;
+};
+
+inline RunResult RunGame(const std::vector<std::string>& args, const RunEnvironment& env = {}) {
   RunResult r;
   int pipefd[2];
   if (pipe(pipefd) != 0) return r;
@@ -38,6 +47,9 @@ inline RunResult RunGame(const std::vector<std::string>& args) {
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    for (const auto& name : env.unset) unsetenv(name.c_str());
+    for (const auto& [name, value] : env.set) setenv(name.c_str(), value.c_str(), 1);
+    alarm(env.timeoutSeconds);  // survives exec: a run that never ends is killed
     execv(argv[0], argv.data());
     _exit(127);
   }

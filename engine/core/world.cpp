@@ -285,8 +285,9 @@ void World::FlushDestroys() {
   // Components first.
   auto comps = std::move(componentDestroyQueue_);
   componentDestroyQueue_.clear();
-  for (auto& [c, tok] : comps) {
-    auto t = tok.lock();
+  for (auto& entry : comps) {
+    Component* const c = entry.first;  // a plain name: lambdas below capture it (not a binding)
+    auto t = entry.second.lock();
     if (!t || !t->alive || c->destroyed_) continue;
     scheduler.StopAll(c);
     if (c->enabledCalled_) {

@@ -8,7 +8,7 @@ JOBS=${JOBS:-$(nproc)}  # parallel build and test jobs
 # Every option this script relies on is set here: a cache left by run.sh (tests and benchmarks
 # off) or by an earlier configuration must not decide what is built and run.
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DASH_BUILD_TESTS=ON -DASH_BUILD_BENCH=ON \
-  -DASH_FUZZ=OFF -DASH_SANITIZE= -DASH_SKIP_MODULES= >/dev/null
+  -DASH_FUZZ=OFF -DASH_SANITIZE= >/dev/null
 cmake --build "$BUILD_DIR" -j "$JOBS"
 export SDL_AUDIODRIVER=dummy
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 600

@@ -10,6 +10,7 @@ PACKAGES=(
   libcpp-httplib-dev libspdlog-dev libfmt-dev libcli11-dev libsodium-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libswresample-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  redis-server libhiredis-dev
   xvfb xauth libgl1-mesa-dri
   clang libclang-rt-14-dev
 )

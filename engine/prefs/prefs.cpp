@@ -228,7 +228,7 @@ void SetError(std::string* error, const std::string& text) {
 struct PrefsStore::Impl {
   sqlite3* db = nullptr;
   std::string path;
-  Statement get, set, has, remove, removeAll, list;
+  Statement get, set, has, remove, removeAll, list, begin, commit, rollback;
 
   // close_v2 defers the close until the statements below are finalized by their destructors.
   ~Impl() { sqlite3_close_v2(db); }
@@ -241,7 +241,9 @@ struct PrefsStore::Impl {
            has.Prepare(db, "SELECT 1 FROM prefs WHERE key = ?1") &&
            remove.Prepare(db, "DELETE FROM prefs WHERE key = ?1") &&
            removeAll.Prepare(db, "DELETE FROM prefs") &&
-           list.Prepare(db, "SELECT key, type, value FROM prefs ORDER BY key");
+           list.Prepare(db, "SELECT key, type, value FROM prefs ORDER BY key") &&
+           begin.Prepare(db, "BEGIN IMMEDIATE") && commit.Prepare(db, "COMMIT") &&
+           rollback.Prepare(db, "ROLLBACK");
   }
 
   // Steps a write statement whose parameters are bound; the statement is its own transaction.
@@ -262,6 +264,20 @@ struct PrefsStore::Impl {
     if (rc == SQLITE_ROW) return TypeFromName(ColumnText(s, 0)) == want;
     if (rc != SQLITE_DONE) log::error("prefs: reading '{}' failed in '{}': {}", key, path, sqlite3_errmsg(db));
     return false;
+  }
+
+  bool Step(const Statement& st, const char* what) {
+    Use s(st);
+    return RunWrite(*s, what, "a batch");
+  }
+
+  // Binds one batch entry's value to parameter `i`.
+  static void BindEntry(sqlite3_stmt* s, int i, const PrefsBatch::Write& w) {
+    switch (w.type) {
+      case Type::Int: sqlite3_bind_int64(s, i, w.intValue); break;
+      case Type::Float: sqlite3_bind_double(s, i, double(w.floatValue)); break;
+      case Type::String: BindText(s, i, w.stringValue); break;
+    }
   }
 
   template <typename BindValue>
@@ -355,20 +371,63 @@ std::string PrefsStore::GetString(const std::string& key, const std::string& def
   return ColumnText(*s, 1);
 }
 
-void PrefsStore::SetInt(const std::string& key, int value) {
-  if (!impl_->Write(key, Type::Int, [value](sqlite3_stmt* s, int i) { sqlite3_bind_int64(s, i, value); })) return;
+bool PrefsStore::SetInt(const std::string& key, int value) {
+  if (!impl_->Write(key, Type::Int, [value](sqlite3_stmt* s, int i) { sqlite3_bind_int64(s, i, value); }))
+    return false;
   if (onWrite) onWrite(key, Type::Int, std::to_string(value));
+  return true;
 }
 
-void PrefsStore::SetFloat(const std::string& key, float value) {
+bool PrefsStore::SetFloat(const std::string& key, float value) {
   if (!impl_->Write(key, Type::Float, [value](sqlite3_stmt* s, int i) { sqlite3_bind_double(s, i, double(value)); }))
-    return;
+    return false;
   if (onWrite) onWrite(key, Type::Float, FloatText(value));
+  return true;
 }
 
-void PrefsStore::SetString(const std::string& key, const std::string& value) {
-  if (!impl_->Write(key, Type::String, [&value](sqlite3_stmt* s, int i) { BindText(s, i, value); })) return;
+bool PrefsStore::SetString(const std::string& key, const std::string& value) {
+  if (!impl_->Write(key, Type::String, [&value](sqlite3_stmt* s, int i) { BindText(s, i, value); })) return false;
   if (onWrite) onWrite(key, Type::String, value);
+  return true;
+}
+
+bool PrefsStore::Commit(const PrefsBatch& batch) {
+  if (batch.empty()) return true;
+  Impl& impl = *impl_;
+  if (!impl.Step(impl.begin, "starting a transaction for")) return false;
+  bool ok = true;
+  for (const PrefsBatch::Write& w : batch.writes()) {
+    ok = impl.Write(w.key, w.type, [&w](sqlite3_stmt* s, int i) { Impl::BindEntry(s, i, w); });
+    if (!ok) break;
+  }
+  if (ok) ok = impl.Step(impl.commit, "committing");
+  if (!ok) {
+    // A failed COMMIT may leave the transaction open (busy); rolling back ends it either way.
+    if (!sqlite3_get_autocommit(impl.db)) impl.Step(impl.rollback, "rolling back");
+    return false;
+  }
+  if (onWrite)
+    for (const PrefsBatch::Write& w : batch.writes()) {
+      switch (w.type) {
+        case Type::Int: onWrite(w.key, w.type, std::to_string(w.intValue)); break;
+        case Type::Float: onWrite(w.key, w.type, FloatText(w.floatValue)); break;
+        case Type::String: onWrite(w.key, w.type, w.stringValue); break;
+      }
+    }
+  return true;
+}
+
+PrefsBatch& PrefsBatch::SetInt(const std::string& key, int value) {
+  writes_.push_back({key, PrefsStore::Type::Int, value, 0, {}});
+  return *this;
+}
+PrefsBatch& PrefsBatch::SetFloat(const std::string& key, float value) {
+  writes_.push_back({key, PrefsStore::Type::Float, 0, value, {}});
+  return *this;
+}
+PrefsBatch& PrefsBatch::SetString(const std::string& key, const std::string& value) {
+  writes_.push_back({key, PrefsStore::Type::String, 0, 0, value});
+  return *this;
 }
 
 bool PrefsStore::HasKey(const std::string& key) const {
@@ -378,16 +437,16 @@ bool PrefsStore::HasKey(const std::string& key) const {
   return sqlite3_step(*s) == SQLITE_ROW;
 }
 
-void PrefsStore::DeleteKey(const std::string& key) {
+bool PrefsStore::DeleteKey(const std::string& key) {
   Use s(impl_->remove);
-  if (!*s) return;
+  if (!*s) return false;
   BindText(*s, 1, key);
-  impl_->RunWrite(*s, "deleting", key);
+  return impl_->RunWrite(*s, "deleting", key);
 }
 
-void PrefsStore::DeleteAll() {
+bool PrefsStore::DeleteAll() {
   Use s(impl_->removeAll);
-  impl_->RunWrite(*s, "deleting", "every key");
+  return impl_->RunWrite(*s, "deleting", "every key");
 }
 
 std::vector<PrefsStore::Entry> PrefsStore::List() const {
@@ -442,26 +501,36 @@ float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
   return g_bound ? g_bound->GetString(key, defaultValue) : defaultValue;
 }
-void PlayerPrefs::SetInt(const std::string& key, int value) {
-  if (g_bound) g_bound->SetInt(key, value);
-  else WarnDropped("write of", key);
+bool PlayerPrefs::SetInt(const std::string& key, int value) {
+  if (g_bound) return g_bound->SetInt(key, value);
+  WarnDropped("write of", key);
+  return false;
 }
-void PlayerPrefs::SetFloat(const std::string& key, float value) {
-  if (g_bound) g_bound->SetFloat(key, value);
-  else WarnDropped("write of", key);
+bool PlayerPrefs::SetFloat(const std::string& key, float value) {
+  if (g_bound) return g_bound->SetFloat(key, value);
+  WarnDropped("write of", key);
+  return false;
 }
-void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
-  if (g_bound) g_bound->SetString(key, value);
-  else WarnDropped("write of", key);
+bool PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+  if (g_bound) return g_bound->SetString(key, value);
+  WarnDropped("write of", key);
+  return false;
 }
 bool PlayerPrefs::HasKey(const std::string& key) { return g_bound && g_bound->HasKey(key); }
-void PlayerPrefs::DeleteKey(const std::string& key) {
-  if (g_bound) g_bound->DeleteKey(key);
-  else WarnDropped("delete of", key);
+bool PlayerPrefs::DeleteKey(const std::string& key) {
+  if (g_bound) return g_bound->DeleteKey(key);
+  WarnDropped("delete of", key);
+  return false;
 }
-void PlayerPrefs::DeleteAll() {
-  if (g_bound) g_bound->DeleteAll();
-  else WarnDropped("delete of", "every key");
+bool PlayerPrefs::DeleteAll() {
+  if (g_bound) return g_bound->DeleteAll();
+  WarnDropped("delete of", "every key");
+  return false;
+}
+bool PlayerPrefs::Commit(const PrefsBatch& batch) {
+  if (g_bound) return g_bound->Commit(batch);
+  for (const PrefsBatch::Write& w : batch.writes()) WarnDropped("write of", w.key);
+  return false;
 }
 
 }  // namespace ash

@@ -8,8 +8,12 @@
 // the number), and so does an absent key. Writing a key with another type replaces it.
 // Floats are kept as REAL and read back bit for bit (NaN included); their text form, in List()
 // and onWrite, is "%.9g", which reads back as the same float. Keys are compared byte for byte.
-// Used from the main thread only. A failed read gives the default and a failed write is logged
-// and skipped (onWrite is not called); neither throws.
+// Used from the main thread only. A failed read gives the default; a failed write is logged,
+// changes nothing (onWrite is not called) and returns false; neither throws.
+//
+// Several writes that belong together (a purchase: the item and the price) go into one
+// PrefsBatch and one Commit: a single committed, synced transaction, so after a crash either
+// all of them are stored or none.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +21,8 @@
 #include <vector>
 
 namespace ash {
+
+class PrefsBatch;
 
 class PrefsStore {
  public:
@@ -38,12 +44,17 @@ class PrefsStore {
   int GetInt(const std::string& key, int defaultValue) const;
   float GetFloat(const std::string& key, float defaultValue) const;
   std::string GetString(const std::string& key, const std::string& defaultValue) const;
-  void SetInt(const std::string& key, int value);
-  void SetFloat(const std::string& key, float value);
-  void SetString(const std::string& key, const std::string& value);
+  // Each write is its own transaction; false when it failed (nothing changed).
+  bool SetInt(const std::string& key, int value);
+  bool SetFloat(const std::string& key, float value);
+  bool SetString(const std::string& key, const std::string& value);
   bool HasKey(const std::string& key) const;
-  void DeleteKey(const std::string& key);
-  void DeleteAll();
+  bool DeleteKey(const std::string& key);
+  bool DeleteAll();
+  // Every write of the batch in one transaction, in order (a key written twice keeps the last
+  // value); onWrite runs for each after the commit. False when it failed: nothing changed.
+  // An empty batch commits nothing and succeeds.
+  bool Commit(const PrefsBatch& batch);
   std::vector<Entry> List() const;  // sorted by key
   const std::string& path() const;
 
@@ -58,6 +69,26 @@ class PrefsStore {
   std::unique_ptr<Impl> impl_;
 };
 
+// Writes collected for one PrefsStore::Commit.
+class PrefsBatch {
+ public:
+  struct Write {
+    std::string key;
+    PrefsStore::Type type;
+    long long intValue = 0;
+    float floatValue = 0;
+    std::string stringValue;
+  };
+  PrefsBatch& SetInt(const std::string& key, int value);
+  PrefsBatch& SetFloat(const std::string& key, float value);
+  PrefsBatch& SetString(const std::string& key, const std::string& value);
+  bool empty() const { return writes_.empty(); }
+  const std::vector<Write>& writes() const { return writes_; }
+
+ private:
+  std::vector<Write> writes_;
+};
+
 // The game's access to the store, as the game logic expects it (static calls). The app binds
 // the open store at start; with no store bound, reads give their defaults and writes are
 // dropped with a log line.
@@ -68,12 +99,15 @@ class PlayerPrefs {
   static int GetInt(const std::string& key, int defaultValue = 0);
   static float GetFloat(const std::string& key, float defaultValue = 0);
   static std::string GetString(const std::string& key, const std::string& defaultValue = "");
-  static void SetInt(const std::string& key, int value);
-  static void SetFloat(const std::string& key, float value);
-  static void SetString(const std::string& key, const std::string& value);
+  // False when the write failed or no store is bound.
+  static bool SetInt(const std::string& key, int value);
+  static bool SetFloat(const std::string& key, float value);
+  static bool SetString(const std::string& key, const std::string& value);
   static bool HasKey(const std::string& key);
-  static void DeleteKey(const std::string& key);
-  static void DeleteAll();
+  static bool DeleteKey(const std::string& key);
+  static bool DeleteAll();
+  // One transaction of several writes (see PrefsStore::Commit).
+  static bool Commit(const PrefsBatch& batch);
 };
 
 }  // namespace ash

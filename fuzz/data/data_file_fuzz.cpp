@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/content/ZombieKinds.h"
 #include "game/economy/GunScriptableTables.h"
 #include "game/social/GameLinks.h"
 #include "game/state/MissionCatalogue.h"
@@ -20,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool ok = bool(TutorialTexts::Parse(text, "f.json", error));
 #elif defined(FUZZ_LINKS)
   const bool ok = bool(GameLinks::Parse(text, "f.json", error));
+#elif defined(FUZZ_ZOMBIES)
+  const bool ok = bool(ZombieKinds::Parse(text, "f.json", error));
 #else
 #error "define the reader to fuzz"
 #endif

@@ -19,6 +19,13 @@ void EquipmentController::HealthKitno(int value) {
   PlayerPrefs::SetInt(Utility::HEALTHKIT, value);
 }
 
+void EquipmentController::ShowStoredCounts() {
+  granadeNo = PlayerPrefs::GetInt(Utility::GRANADE, 0);
+  healthKitno = PlayerPrefs::GetInt(Utility::HEALTHKIT, 0);
+  if (granadeno) granadeno->text = std::to_string(granadeNo);
+  if (healthkitno) healthkitno->text = std::to_string(healthKitno);
+}
+
 void EquipmentController::OnEnable() { instance = self<EquipmentController>(); }
 
 void EquipmentController::Start() {

@@ -1,7 +1,7 @@
 #pragma once
 // The equipment page: the loadout's two weapon pictures, names and stars, and the grenade and
 // health-kit counts, which it also keeps in memory (GranadeNo / HealthKitno write the store and
-// the page text in the same call).
+// the page text in the same call; ShowStoredCounts only shows what a purchase stored).
 #include <vector>
 
 #include "engine/core/world.h"
@@ -23,6 +23,8 @@ class EquipmentController : public ash::Component {
   void GranadeNo(int value);
   int HealthKitno() const { return healthKitno; }
   void HealthKitno(int value);
+  // Both counts from the store into memory and the page texts; writes nothing.
+  void ShowStoredCounts();
 
   void OnEnable() override;
   void Start() override;

@@ -107,6 +107,10 @@ void GunManager::GunUpdateValueInsert() {
 }
 
 void GunManager::UpdateGun(int i) {
+  UpdateGunWith(i, ash::PrefsBatch());
+}
+
+bool GunManager::UpdateGunWith(int i, const ash::PrefsBatch& with) {
   const std::string key = Utility::WeaponLevelKey(i);
   const int level = PlayerPrefs::GetInt(key, 0);
   const size_t w = size_t(i - 1);
@@ -114,8 +118,14 @@ void GunManager::UpdateGun(int i) {
   // fall outside it, so the keeper refuses it too.
   if (i < 1 || w >= listOFAllGunUpdates.size() || level + 1 >= int(listOFAllGunUpdates[w].size())) {
     ash::log::warn("GunManager: weapon {} cannot be upgraded past level {}", i, level);
-    return;
+    return false;
   }
-  PlayerPrefs::SetInt(key, level + 1);
+  ash::PrefsBatch upgrade = with;
+  upgrade.SetInt(key, level + 1);
+  if (!PlayerPrefs::Commit(upgrade)) {
+    ash::log::warn("GunManager: the upgrade of weapon {} could not be stored; it stays at level {}", i, level);
+    return false;
+  }
   GunUpdateValueInsert();
+  return true;
 }

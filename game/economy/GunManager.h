@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/prefs/prefs.h"
 #include "game/economy/GunScriptable.h"
 #include "game/state/MissionController.h"
 
@@ -31,6 +32,9 @@ class GunManager : public ash::Component {
   // Raises the stored level of weapon number i (1..5) by one and rebuilds the records. A weapon
   // already at its top level stays there (logged).
   void UpdateGun(int i);
+  // The same, with the writes of `with` (the price) in the same transaction; false when the
+  // weapon is at its top level or the store refused the transaction (then nothing changed).
+  bool UpdateGunWith(int i, const ash::PrefsBatch& with);
 
   // Fills the five lists from a weapon level file; false (logged, lists unchanged) on a fault.
   bool LoadLevelLists(const std::string& path);

@@ -3,7 +3,8 @@
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/ui.h"
-#include "game/menu/UIManager.h"
+#include "game/state/Counters.h"
+#include "game/state/MenuHooks.h"
 #include "game/state/Utility.h"
 
 using ash::PlayerPrefs;
@@ -60,16 +61,22 @@ void QuestController::UpdateQuesTData(int i) {
     return;
   }
   if (PlayerPrefs::GetInt(Utility::QuestKey(i), NotAchieved) != Claimable) return;
-  UIManager* ui = UIManager::instance.get();
-  if (!ui) {
+  if (!MenuHooks::MenuUp()) {
     // The rewards go through the menu's balances; without them the claim waits.
     ash::log::warn("QuestController: quest {} cannot be paid without the menu; it stays claimable", i);
     return;
   }
-  PlayerPrefs::SetInt(Utility::QuestKey(i), Claimed);
   const int gold = Reward(goldList, i), cash = Reward(cashList, i);
-  ui->Gold(ui->Gold() + gold);
-  ui->Cash(ui->Cash() + cash);
+  // The claim and its rewards in one transaction: a crash never pays twice or loses the pay.
+  ash::PrefsBatch claim;
+  claim.SetInt(Utility::QuestKey(i), Claimed);
+  claim.SetInt(Utility::GOLD, counters::StoredPlus(Utility::GOLD, gold));
+  claim.SetInt(Utility::CASH, counters::StoredPlus(Utility::CASH, cash));
+  if (!PlayerPrefs::Commit(claim)) {
+    ash::log::warn("QuestController: the claim of quest {} could not be stored; it stays claimable", i);
+    return;
+  }
+  MenuHooks::CurrenciesChanged();
   world().trace.Emit("quest_claimed", {{"n", i}});
   StartQuest();
 }

@@ -4,8 +4,9 @@
 #include "engine/prefs/prefs.h"
 #include "engine/ui/ui.h"
 #include "game/economy/EquipmentController.h"
-#include "game/levelplay/Gameplay.h"
-#include "game/menu/UIManager.h"
+#include "game/levelplay/LevelReport.h"
+#include "game/state/Counters.h"
+#include "game/state/MenuHooks.h"
 #include "game/state/Utility.h"
 
 using ash::PlayerPrefs;
@@ -16,27 +17,10 @@ void Show(const ash::Ref<ash::GameObject>& o, bool on) {
   if (ash::GameObject* g = o.get()) g->SetActive(on);
 }
 
-// The gold balance: the menu's when it is up (it holds the stored value in memory), else the
-// store's.
-int GoldBalance() {
-  if (const UIManager* ui = UIManager::instance.get()) return ui->Gold();
-  return PlayerPrefs::GetInt(Utility::GOLD, 0);
-}
-void SetGold(int value) {
-  if (UIManager* ui = UIManager::instance.get())
-    ui->Gold(value);
-  else
-    PlayerPrefs::SetInt(Utility::GOLD, value);
-}
-int CashBalance() {
-  if (const UIManager* ui = UIManager::instance.get()) return ui->Cash();
-  return PlayerPrefs::GetInt(Utility::CASH, 0);
-}
-void SetCash(int value) {
-  if (UIManager* ui = UIManager::instance.get())
-    ui->Cash(value);
-  else
-    PlayerPrefs::SetInt(Utility::CASH, value);
+// Adds `n` to a stored currency in its own transaction and shows it in the menu.
+void AddToCurrency(const std::string& key, int n) {
+  PlayerPrefs::SetInt(key, counters::StoredPlus(key, n));
+  MenuHooks::CurrenciesChanged();
 }
 
 }  // namespace
@@ -57,33 +41,29 @@ void ShopController::BuyHealthKit() { BuyItem(false); }
 
 bool ShopController::BuyItem(bool grenade) {
   const std::string& key = grenade ? Utility::GRANADE : Utility::HEALTHKIT;
-  if (PlayerPrefs::GetInt(Utility::GOLD, 0) < kItemPrice) {
+  const int gold = PlayerPrefs::GetInt(Utility::GOLD, 0);
+  if (gold < kItemPrice) {
     Show(notEnoughResources, true);
     return false;
   }
-  Gameplay* level = Gameplay::instance.get();
-  if (!level) {
-    // In the menu: the equipment page's count follows (and writes the store), then the gold.
-    if (EquipmentController* eq = EquipmentController::instance.get()) {
-      if (grenade)
-        eq->GranadeNo(eq->GranadeNo() + 1);
-      else
-        eq->HealthKitno(eq->HealthKitno() + 1);
-    } else {
-      PlayerPrefs::SetInt(key, PlayerPrefs::GetInt(key, 0) + 1);
-    }
-    SetGold(GoldBalance() - kItemPrice);
+  // The item and its price in one transaction: a crash leaves both or neither.
+  ash::PrefsBatch purchase;
+  purchase.SetInt(key, counters::StoredPlus(key, 1));
+  purchase.SetInt(Utility::GOLD, gold - kItemPrice);
+  if (!PlayerPrefs::Commit(purchase)) {
+    ash::log::warn("ShopController: the {} purchase could not be stored; nothing was charged", key);
+    return false;
+  }
+  if (LevelReport* level = LevelReport::current.get()) {
+    // During a level the level hands the stored count to the inventory when its shop closes.
+    if (!grenade) level->ShowHealthKitCount();
   } else {
-    // During a level: the stored count only; the level hands it to the inventory when its shop
-    // page closes.
-    SetGold(GoldBalance() - kItemPrice);
-    PlayerPrefs::SetInt(key, PlayerPrefs::GetInt(key, 0) + 1);
-    if (!grenade)
-      if (ash::Text* t = level->healthKItText.get()) t->text = std::to_string(PlayerPrefs::GetInt(key, 0));
+    if (EquipmentController* eq = EquipmentController::instance.get()) eq->ShowStoredCounts();
+    MenuHooks::CurrenciesChanged();
   }
   world().trace.Emit("purchase", {{"what", key}, {"currency", "gold"}, {"price", kItemPrice}});
   return true;
 }
 
-void ShopController::AddGold(int i) { SetGold(GoldBalance() + i); }
-void ShopController::AddCoin(int i) { SetCash(CashBalance() + i); }
+void ShopController::AddGold(int i) { AddToCurrency(Utility::GOLD, i); }
+void ShopController::AddCoin(int i) { AddToCurrency(Utility::CASH, i); }

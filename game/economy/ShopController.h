@@ -3,9 +3,9 @@
 // purchases for 2000 gold, and the two currency adds. Used on the menu's shop page and on the
 // shop panel a level opens from its HUD.
 //
-// In the menu the gold moves through UIManager::instance; during a level (Gameplay::instance
-// present) there is no menu controller, so the purchases charge the store's gold key directly,
-// with the same effect on the stored balance.
+// A purchase is one store transaction: the item count and the gold together. In the menu the
+// top bar and the equipment page then show the new values; during a level (LevelReport::current
+// present) the level's HUD shows the health-kit count.
 #include <vector>
 
 #include "engine/core/world.h"
@@ -28,7 +28,8 @@ class ShopController : public ash::Component {
   void OpenUI(int pageNo);
   void BuyGranade();
   void BuyHealthKit();
-  // Adds i to the gold / cash balance (through UIManager when the menu is up, else the store).
+  // Adds i to the stored gold / cash balance (held at counters::kCounterMax); the menu's top bar
+  // shows it when the menu is up.
   void AddGold(int i);
   void AddCoin(int i);
 

@@ -21,8 +21,8 @@ class ShopItem : public ash::Component {
   void OnEnable() override;
   void OnDisable() override;
 
-  // The offer's button. Showing a rewarded video needs the advertising layer, which this build
-  // does not have yet: the press is logged and nothing is paid.
+  // The offer's button: with an internet connection, the video network's video when it is
+  // ready, else the main rewarded video. Only the offer that asked is paid, once per video.
   void Buy();
   // Pays the offer when `name` equals itemName: cashAmount in cash or goldAmount in gold.
   void OnCompletePurchase(const std::string& name);
@@ -31,4 +31,11 @@ class ShopItem : public ash::Component {
 
   // The label text for the current amount and currency.
   std::string Label() const;
+
+  // The offer whose press showed the video network's video now on screen (empty: none). Every
+  // enabled offer hears the finished event; only this one is paid by it.
+  static inline ash::Ref<ShopItem> vidnetOffer;
+
+ private:
+  void OnVidnetAdFinished(const std::string& name);
 };

@@ -6,7 +6,8 @@
 #include "engine/prefs/prefs.h"
 #include "game/economy/GunManager.h"
 #include "game/economy/GunScriptable.h"
-#include "game/menu/UIManager.h"
+#include "game/state/Counters.h"
+#include "game/state/MenuHooks.h"
 #include "game/state/Utility.h"
 #include "game/weapons/DisableAfterCustomTime.h"
 
@@ -31,6 +32,16 @@ void SetPicture(const ash::Ref<ash::Image>& img, const std::vector<ash::TextureP
   i->spriteName = i->sprite->name;
 }
 int StoredLevel(int weaponNo) { return PlayerPrefs::GetInt(Utility::WeaponLevelKey(weaponNo), 0); }
+int StoredGold() { return PlayerPrefs::GetInt(Utility::GOLD, 0); }
+int StoredCash() { return PlayerPrefs::GetInt(Utility::CASH, 0); }
+
+// Adds the payment to `batch`: the price off the gold or the cash.
+void AddPayment(ash::PrefsBatch& batch, bool payGold, int gold, int cash) {
+  if (payGold)
+    batch.SetInt(Utility::GOLD, counters::Add(StoredGold(), -gold));
+  else
+    batch.SetInt(Utility::CASH, counters::Add(StoredCash(), -cash));
+}
 
 }  // namespace
 
@@ -167,28 +178,31 @@ void WeaponSelectionController::weaponEquipping() {
   }
   if (rec.weaponstatus != MC::BUY) return;  // EQUIPPED: already in the loadout
 
-  UIManager* ui = UIManager::instance.get();
-  if (!ui || !levels) {
+  if (!MenuHooks::MenuUp() || !levels) {
     ash::log::warn("WeaponSelectionController: weapon {} cannot be bought without the menu and its level list", n);
     return;
   }
   const int gold = (*levels)[0].gold, cash = (*levels)[0].cash;
-  const bool payGold = gold <= ui->Gold();
-  if (!payGold && cash > ui->Cash()) {
+  const bool payGold = gold <= StoredGold();
+  if (!payGold && cash > StoredCash()) {
     ash::log::info("Not enoughCoin");
     Show(notenoughcoin, true);
     return;
   }
+  // The weapon and its price in one transaction.
+  ash::PrefsBatch purchase;
+  purchase.SetInt(Utility::WeaponStatusKey(n), MC::EQUIP);
+  AddPayment(purchase, payGold, gold, cash);
+  if (!PlayerPrefs::Commit(purchase)) {
+    ash::log::warn("WeaponSelectionController: the purchase of weapon {} could not be stored; nothing was charged", n);
+    return;
+  }
   rec.weaponstatus = MC::EQUIP;
-  PlayerPrefs::SetInt(Utility::WeaponStatusKey(n), MC::EQUIP);
   SetText(weaponstatus, "EQUIP");
   // A weapon whose list holds one level is bought at its top level: nothing to upgrade.
   Show(updateButton, levels->size() > 1);
   if (GunManager* gm = GunManager::instance.get()) gm->GunUpdatedValue();
-  if (payGold)
-    ui->Gold(ui->Gold() - gold);
-  else
-    ui->Cash(ui->Cash() - cash);
+  MenuHooks::CurrenciesChanged();
   world().trace.Emit("purchase", {{"what", Utility::WeaponCode(n)},
                                   {"currency", payGold ? "gold" : "cash"},
                                   {"price", payGold ? gold : cash}});
@@ -219,14 +233,21 @@ void WeaponSelectionController::Replace(bool primary) {
   }
   MC::WeaponINfo& slot = primary ? mc->playerInfo.primaryweapon : mc->playerInfo.secondaryweapon;
   const int p = slot.weapontype;
-  if (p >= 0 && size_t(p) < records.size()) {
-    records[size_t(p)].weaponstatus = MC::EQUIP;
-    PlayerPrefs::SetInt(Utility::WeaponStatusKey(p + 1), MC::EQUIP);
+  const bool hadWeapon = p >= 0 && size_t(p) < records.size();
+  // The slot's old weapon back to the owned ones, the new one into the slot: one transaction,
+  // so a crash never leaves two weapons equipped.
+  ash::PrefsBatch equip;
+  if (hadWeapon) equip.SetInt(Utility::WeaponStatusKey(p + 1), MC::EQUIP);
+  equip.SetString(primary ? Utility::PRIMARYWEAPON : Utility::SECONDARYWEAPON, Utility::WeaponCode(w + 1));
+  equip.SetInt(Utility::WeaponStatusKey(w + 1), MC::EQUIPPED);
+  if (!PlayerPrefs::Commit(equip)) {
+    ash::log::warn("WeaponSelectionController: equipping weapon {} could not be stored; the loadout is unchanged", w + 1);
+    Show(replaceWeaponUI, false);
+    return;
   }
+  if (hadWeapon) records[size_t(p)].weaponstatus = MC::EQUIP;
   slot.weapontype = MC::WeaponType(w);
-  PlayerPrefs::SetString(primary ? Utility::PRIMARYWEAPON : Utility::SECONDARYWEAPON, Utility::WeaponCode(w + 1));
   records[size_t(w)].weaponstatus = MC::EQUIPPED;
-  PlayerPrefs::SetInt(Utility::WeaponStatusKey(w + 1), MC::EQUIPPED);
   if (GunManager* gm = GunManager::instance.get()) gm->GunUpdateValueInsert();
   SetText(weaponstatus, "EQUIPPED");
   Show(replaceWeaponUI, false);
@@ -237,8 +258,7 @@ void WeaponSelectionController::UpdateGunUI() {
   const int n = w + 1;
   const auto* levels = Levels(w);
   GunManager* gm = GunManager::instance.get();
-  UIManager* ui = UIManager::instance.get();
-  if (!levels || !gm || !ui) {
+  if (!levels || !gm || !MenuHooks::MenuUp()) {
     ash::log::warn("WeaponSelectionController: weapon {} cannot be upgraded without the menu and the weapon keeper", n);
     return;
   }
@@ -248,9 +268,9 @@ void WeaponSelectionController::UpdateGunUI() {
   if (level + 1 >= count || level < 0) return;
   const int gold = (*levels)[size_t(level + 1)].gold, cash = (*levels)[size_t(level + 1)].cash;
   bool payGold = false;
-  if (gold <= ui->Gold()) {
+  if (gold <= StoredGold()) {
     payGold = true;
-  } else if (cash > ui->Cash()) {
+  } else if (cash > StoredCash()) {
     // The first unaffordable attempt after a selection is silent.
     if (selecteditem) {
       selecteditem = false;
@@ -260,11 +280,11 @@ void WeaponSelectionController::UpdateGunUI() {
     Show(notenoughcoin, true);
     return;
   }
-  if (payGold)
-    ui->Gold(ui->Gold() - gold);
-  else
-    ui->Cash(ui->Cash() - cash);
-  gm->UpdateGun(n);
+  // The new level and its price in one transaction.
+  ash::PrefsBatch payment;
+  AddPayment(payment, payGold, gold, cash);
+  if (!gm->UpdateGunWith(n, payment)) return;
+  MenuHooks::CurrenciesChanged();
   const int reached = level + 1;
   world().trace.Emit("purchase", {{"what", Utility::WeaponLevelKey(n) + std::to_string(reached)},
                                   {"currency", payGold ? "gold" : "cash"},

@@ -4,8 +4,9 @@
 // the replace panel, and upgrading it level by level up to the top of its level list.
 //
 // Scene-local: the page's instance is reachable through `instance` once it has been enabled.
-// Every payment goes through UIManager::instance's Gold/Cash (which write the store at once);
-// the weapon state itself lives in the store and is mirrored by GunManager.
+// Buying, upgrading and equipping are one store transaction each (the weapon's keys with the
+// price); they need the main menu up (MenuHooks::MenuUp), whose top bar then shows the balances.
+// The weapon state itself lives in the store and is mirrored by GunManager.
 #include <vector>
 
 #include "engine/core/world.h"

@@ -2,7 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/video/video.h"
-#include "game/menu/UITextTypeWriter.h"
+#include "game/flow/UITextTypeWriter.h"
 
 using namespace ash;
 

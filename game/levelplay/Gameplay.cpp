@@ -6,7 +6,6 @@
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
 #include "game/state/Utility.h"
-#include "game/tutorial/TutorialController.h"
 #include "game/weapons/CrosshairCustom.h"
 #include "kits/fps/damage.h"
 
@@ -15,6 +14,7 @@ using MC = MissionController;
 
 void Gameplay::OnEnable() {
   instance = self<Gameplay>();
+  current = self<LevelReport>();
   missionController = MC::instance;
   RefreshHud();
 }
@@ -34,7 +34,7 @@ void Gameplay::Start() {
     m_Inventory->currentWeaponDepleted.Add(this, [this](int n) { WeaponChange(n); });
     weaponChangeSubscribed_ = true;
   }
-  if (TutorialController::instance) {
+  if (guidedTutorial) {
     // The tutorial scene brings its own player, weapons and zombies: no set-up here, only the HUD
     // side runs (its health-kit use reads the player's health). Reporting the tutorial start to
     // analytics belongs to the remote-configuration service, not part of this build.

@@ -41,25 +41,28 @@
 //   Button bindings: SetWeapon(1|2|3), UseHealthKit, OpenShop, ClosePopup, BackShopGameplay,
 //        PauseButtonClicked, Setsensityvity (slider), ChangeMusicState, ChangeSfxState,
 //        LoadMenu, RestartMission.
-// In the tutorial scene (a live TutorialController): the set-up stands aside (no weapons, no
+// In the tutorial scene (the tutorial sets guidedTutorial when it is enabled): the set-up stands aside (no weapons, no
 // grenades given, no waves; the scene authors the player and its guns), and kills are counted but
 // never win or pay a level; the HUD side works as usual and raises selectBomb / Usehealthboost.
-// Zombies report each death with TrySceneChange(kind, headshot) after counting it in
-// zombienoList / zombieNOlistDead (or call CountZombieDeath, which does both steps).
+// Zombies, weapons and the shop see the level through LevelReport (LevelReport.h): each zombie
+// death arrives as ZombieDied(kind, headshot), which counts it per kind and then runs
+// TrySceneChange (trace, boss arrival, the win).
 // ---------------------------------------------------------------------------------------------
 #include <string>
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/prefs/prefs.h"
 #include "engine/ui/ui.h"
 #include "game/levelplay/BgSoundController.h"
+#include "game/levelplay/LevelReport.h"
 #include "game/state/MissionController.h"
 #include "kits/fps/crosshair.h"
 #include "kits/fps/inventory.h"
 #include "kits/fps/player.h"
 #include "kits/fps/weapons.h"
 
-class Gameplay : public ash::Component {
+class Gameplay : public LevelReport {
  public:
   static inline ash::Ref<Gameplay> instance;  // the scene's manager; empty once the scene is gone
 
@@ -102,6 +105,9 @@ class Gameplay : public ash::Component {
   bool completeScene = false;  // true once the level is won; guards the payout
   bool playerDead = false;     // true once the loss screen is up
   ash::Ref<BgSoundController> bgSoundController;
+  // Set by the guided tutorial of this scene (before the set-up runs): the scene brings its own
+  // player, weapons and zombies, so the set-up stands aside, and kills never win nor pay.
+  bool guidedTutorial = false;
   std::vector<ash::Ref<ash::GameObject>> guns;
   std::vector<ash::Template> bulletList;
 
@@ -132,6 +138,13 @@ class Gameplay : public ash::Component {
   void OnDisable() override;
   void Start() override;  // the level set-up
   void FixedUpdate() override;
+
+  // --- LevelReport ---
+  ash::GameObject* Player() const override { return player.get(); }
+  ash::GameObject* NavigationDestination() const override { return navigationDestination.get(); }
+  void ZombieDied(int kind, bool headshot) override { CountZombieDeath(kind, headshot); }
+  void AddHeadShot() override { ++noOfHeadShot; }
+  void ShowHealthKitCount() override;
 
   // --- level flow ---
   // One call per zombie death. `kind` (ZombieType, -1 unknown) and `headshot` only feed the
@@ -182,6 +195,8 @@ class Gameplay : public ash::Component {
   ash::GameObject* CreateGun(const MissionController::WeaponINfo& info, char slot);
   void GiveWeaponItemAndAmmo(ash::GameObject* gun);
   void ApplyProgressUpdate();
+  // Adds the writes that unlock mission i (and open its first level) to `batch`.
+  void AddUnlock(ash::PrefsBatch& batch, int i);
   void LoadSceneNamed(const std::string& name);
   void ShowPopupAndPause(const ash::Ref<ash::GameObject>& popup);
   // Gives the button's image sprites[index]; an index outside the list is skipped.
@@ -196,6 +211,6 @@ class Gameplay : public ash::Component {
   void WireGroundZombie(ash::GameObject& zombie, ash::GameObject& point, bool walkAtOnce);
   void WireDogZombie(ash::GameObject& zombie);
   void WireBoss(ash::GameObject& boss, MissionController::ZombieType kind);
-  // Hands the HUD crosshair to the weapon's own crosshair component (Gameplay_guns.cpp).
+  // Hands the HUD crosshair to the weapon's own crosshair component (Gameplay.cpp).
   void WireGunCrosshair(ash::GameObject& gun);
 };

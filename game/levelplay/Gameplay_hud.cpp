@@ -20,8 +20,12 @@ void Show(const ash::Ref<ash::GameObject>& obj, bool on) {
 void SetPaused(ash::World& w, bool on) { ash::fps::Kit::Of(w).SetPaused(on); }
 }  // namespace
 
-void Gameplay::RefreshHud() {
+void Gameplay::ShowHealthKitCount() {
   if (healthKItText) healthKItText->text = std::to_string(PlayerPrefs::GetInt(Utility::HEALTHKIT, 0));
+}
+
+void Gameplay::RefreshHud() {
+  ShowHealthKitCount();
   if (AUDIOCONTROLLER::instance) {
     SetButtonSprite(musicbutton, imagebuttons, AUDIOCONTROLLER::instance->MusicBool());
     SetButtonSprite(sfxButton, imagebuttons, AUDIOCONTROLLER::instance->SfxBool());

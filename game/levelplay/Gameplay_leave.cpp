@@ -3,6 +3,7 @@
 
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
+#include "game/ads/AdMob.h"
 #include "game/flow/SceneManagement.h"
 #include "game/levelplay/Gameplay.h"
 #include "game/state/Utility.h"
@@ -12,6 +13,7 @@ using ash::PlayerPrefs;
 using MC = MissionController;
 
 void Gameplay::LoadMenu() {
+  if (AdMob::instance) AdMob::instance->ShowInterstitial();
   if (missionController) missionController->fromLocalMenu = true;
   ash::fps::Kit::Of(world()).SetPaused(false);
   if (completeScene) ApplyProgressUpdate();
@@ -21,6 +23,7 @@ void Gameplay::LoadMenu() {
 }
 
 void Gameplay::RestartMission() {
+  if (AdMob::instance) AdMob::instance->ShowInterstitial();
   ash::fps::Kit::Of(world()).SetPaused(false);
   if (completeScene) ApplyProgressUpdate();
   const MC::LevelObjective* level = Objective();
@@ -49,16 +52,26 @@ void Gameplay::ApplyProgressUpdate() {
   const int N = mission ? int(mission->levelObjectiveList.size()) : 0;
   const int C = PlayerPrefs::GetInt(Utility::CurrentLevelKey(M), 0);
   if (C >= L + 1) return;  // already past this level: replaying an old level changes nothing
+  // The progress is one transaction: the next mission is never unlocked without this one
+  // being marked complete.
+  ash::PrefsBatch progress;
   if (L < N) {
-    PlayerPrefs::SetInt(Utility::CurrentLevelKey(M), L + 1);
+    progress.SetInt(Utility::CurrentLevelKey(M), L + 1);
   } else if (L == N) {
     missionController->allmissionObjective[size_t(M - 1)].completed = true;
-    if (missionController->FindMission(M + 1)) UnlockMission(M + 1);
-    PlayerPrefs::SetInt(Utility::MissionCompletedKey(M), 1);
+    if (missionController->FindMission(M + 1)) AddUnlock(progress, M + 1);
+    progress.SetInt(Utility::MissionCompletedKey(M), 1);
   }
+  PlayerPrefs::Commit(progress);
 }
 
 void Gameplay::UnlockMission(int i) {
-  PlayerPrefs::SetInt(Utility::MissionUnlockedKey(i), 1);
-  if (PlayerPrefs::GetInt(Utility::CurrentLevelKey(i), 0) == 0) PlayerPrefs::SetInt(Utility::CurrentLevelKey(i), 1);
+  ash::PrefsBatch unlock;
+  AddUnlock(unlock, i);
+  PlayerPrefs::Commit(unlock);
+}
+
+void Gameplay::AddUnlock(ash::PrefsBatch& batch, int i) {
+  batch.SetInt(Utility::MissionUnlockedKey(i), 1);
+  if (PlayerPrefs::GetInt(Utility::CurrentLevelKey(i), 0) == 0) batch.SetInt(Utility::CurrentLevelKey(i), 1);
 }

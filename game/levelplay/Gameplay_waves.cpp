@@ -5,7 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
 #include "game/levelplay/Gameplay.h"
-#include "game/tutorial/TutorialController.h"
+#include "game/state/Counters.h"
 #include "game/state/Utility.h"
 #include "kits/fps/kit.h"
 
@@ -141,7 +141,7 @@ ash::Routine Gameplay::SceneChangecoRoutine() {
   const int myKill = ++zombieno;
   // The guided tutorial has no kill target and ends through its own final panel: its kills are
   // counted but never win a level (nor pay one).
-  if (TutorialController::instance) co_return;
+  if (guidedTutorial) co_return;
   if (zombieno == counter - 1) {
     StartCoroutine(zombietimescale());
     BossArrival();
@@ -159,8 +159,11 @@ ash::Routine Gameplay::SceneChangecoRoutine() {
   const int cash = level ? level->earnedCash : 0;
   if (goldText) goldText->text = std::to_string(gold);
   if (cashText) cashText->text = std::to_string(cash);
-  PlayerPrefs::SetInt(Utility::GOLD, PlayerPrefs::GetInt(Utility::GOLD, 0) + gold);
-  PlayerPrefs::SetInt(Utility::CASH, PlayerPrefs::GetInt(Utility::CASH, 0) + cash);
+  // The payout in one transaction, each balance held at counters::kCounterMax.
+  ash::PrefsBatch payout;
+  payout.SetInt(Utility::GOLD, counters::StoredPlus(Utility::GOLD, gold));
+  payout.SetInt(Utility::CASH, counters::StoredPlus(Utility::CASH, cash));
+  PlayerPrefs::Commit(payout);
   world().trace.Emit("level_won", {{"mission", level ? level->missionNo : 0},
                                    {"level", level ? level->levelNo : 0},
                                    {"gold", gold},

@@ -8,6 +8,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/interface.h"
+#include "game/ads/AdMob.h"
 #include "game/economy/QuestController.h"
 #include "game/economy/ShopController.h"
 #include "game/economy/WeaponSelectionController.h"
@@ -60,6 +61,13 @@ void UIManager::Gold(int value) {
   PlayerPrefs::SetInt(Utility::GOLD, value);
 }
 
+void UIManager::ShowStoredCurrencies() {
+  gold = PlayerPrefs::GetInt(Utility::GOLD, 0);
+  cash = PlayerPrefs::GetInt(Utility::CASH, 0);
+  if (goldText) goldText->text = std::to_string(gold);
+  if (cashText) cashText->text = std::to_string(cash);
+}
+
 const char* UIManager::PageName(PageState s) {
   switch (s) {
     case PageState::HOME: return "HOME";
@@ -93,6 +101,8 @@ void UIManager::OnEnable() {
   // The mission map reaches the menu through these while the menu is up.
   MenuHooks::playButtonClickedMissionMap = [this] { PlayButtonClickedMIssionMap(); };
   MenuHooks::weaponButtonClicked = [this] { WeaopnButtonClicked(); };
+  MenuHooks::currenciesChanged = [this] { ShowStoredCurrencies(); };
+  AdMob::changeButtonPos = [this](float banner) { ChangeButtonPos(banner); };
 }
 
 void UIManager::OnDisable() {
@@ -100,6 +110,8 @@ void UIManager::OnDisable() {
   if (instance && instance.get() != this) return;
   MenuHooks::playButtonClickedMissionMap = nullptr;
   MenuHooks::weaponButtonClicked = nullptr;
+  MenuHooks::currenciesChanged = nullptr;
+  AdMob::changeButtonPos = nullptr;
 }
 
 void UIManager::Start() {
@@ -123,8 +135,7 @@ void UIManager::Start() {
     StartPageChange(globalPresentpageState);
   }
   StartCoroutine(NewRatePanelArriving(), "NewRatePanelArriving");
-  // The banner's height comes from the ads layer; until it reports one there is no banner.
-  ChangeButtonPos(0.0f);
+  ChangeButtonPos(AdMob::instance ? AdMob::instance->adsizeofbanner : 0.0f);
 }
 
 void UIManager::Update() {
@@ -173,7 +184,12 @@ Routine UIManager::PageChange(PageState openUino) {
   for (const Ref<GameObject>& e : opening)
     if (GameObject* o = e.get()) OpenElement(*o);
   if (pageHeading) pageHeading->text = PageName(openUino);
-  // Banner: shown on HOME and MAP, hidden elsewhere, once the ads layer exists.
+  if (AdMob* ads = AdMob::instance.get()) {
+    if (openUino == PageState::HOME || openUino == PageState::MAP)
+      ads->ShowBannerAdAtBottom();
+    else
+      ads->HideBanner();
+  }
 }
 
 void UIManager::OpenSpecificUiAfterClosingOne(int openno) {

@@ -55,6 +55,9 @@ class UIManager : public ash::Component {
   void Cash(int value);
   int Gold() const { return gold; }
   void Gold(int value);
+  // Reads both balances from the store into the properties and their texts (after an
+  // economy transaction); writes nothing.
+  void ShowStoredCurrencies();
 
   void OnEnable() override;
   void OnDisable() override;

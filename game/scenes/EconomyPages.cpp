@@ -238,6 +238,44 @@ class StoredCountText : public Component {
   }
 };
 
+// The shop's card for one item bought for gold: picture, caption, the stored count ("OWNED: n")
+// and the buy button "Buy<name>Button". The menu's and the level's shops differ only in measures
+// (reference pixels; the texts are 40 px narrower than the card).
+struct CardMeasures {
+  float width, height, y, captionY, ownedY, buttonY;
+};
+constexpr CardMeasures kMenuCard{400, 320, 0, -10, -48, 50};
+constexpr CardMeasures kLevelCard{380, 340, -10, -4, -44, 52};
+
+struct ItemOffer {
+  const char* name;
+  const char* caption;
+  bool grenadeIcon;
+  const std::string* key;  // the stored count shown
+  void (ShopController::*buy)();
+};
+const ItemOffer kGrenadeCard{"Granade", "GRENADE", true, &Utility::GRANADE, &ShopController::BuyGranade};
+const ItemOffer kHealthKitCard{"HealthKit", "HEALTH KIT", false, &Utility::HEALTHKIT, &ShopController::BuyHealthKit};
+
+void ItemCard(World& w, GameObject& parent, ShopController& shop, const CardMeasures& m, float x,
+              const ItemOffer& item) {
+  const std::string name = item.name;
+  const float textWidth = m.width - 40;
+  Image& c = ui::Panel(w, parent, name, ui::Place::At({0.5f, 0.5f}, {x, m.y}, {m.width, m.height}), kCard);
+  GameObject& g = c.gameObject();
+  Picture(w, g, "Icon", ui::Place::At({0.5f, 1}, {0, -80}, {96, 96}), ItemPicture(item.grenadeIcon));
+  ui::Label(w, g, "Caption", ui::Place::At({0.5f, 0.5f}, {0, m.captionY}, {textWidth, 40}), item.caption, 30).bold =
+      true;
+  Text& owned = ui::Label(w, g, "Owned", ui::Place::At({0.5f, 0.5f}, {0, m.ownedY}, {textWidth, 28}), "", 18,
+                          TextAnchor::MiddleCenter, kDim);
+  auto* count = owned.gameObject().AddComponent<StoredCountText>();
+  count->key = *item.key;
+  count->prefix = "OWNED: ";
+  Bind(ui::MakeButton(w, g, "Buy" + name + "Button", ui::Place::At({0.5f, 0}, {0, m.buttonY}, {280, 62}),
+                      std::to_string(ShopController::kItemPrice) + " GOLD", ui::kGo, 24),
+       shop, item.buy);
+}
+
 }  // namespace
 
 // EQUIPMENTS: the loadout and the consumables before a fight.
@@ -497,24 +535,8 @@ PageObjects BuildShopPage(World& w, GameObject& canvas) {
 
   // Consumables for gold.
   GameObject& items = tabPage("Items", false);
-  auto consumable = [&](const std::string& name, float x, const std::string& caption, bool icon,
-                        const std::string& key, void (ShopController::*buy)()) {
-    Image& c = ui::Panel(w, items, name, ui::Place::At({0.5f, 0.5f}, {x, 0}, {400, 320}), kCard);
-    GameObject& g = c.gameObject();
-    Picture(w, g, "Icon", ui::Place::At({0.5f, 1}, {0, -80}, {96, 96}), ItemPicture(icon));
-    ui::Label(w, g, "Caption", ui::Place::At({0.5f, 0.5f}, {0, -10}, {360, 40}), caption, 30).bold = true;
-    Text& owned = ui::Label(w, g, "Owned", ui::Place::At({0.5f, 0.5f}, {0, -48}, {360, 28}), "", 18,
-                            TextAnchor::MiddleCenter, kDim);
-    auto* count = owned.gameObject().AddComponent<StoredCountText>();
-    count->key = key;
-    count->prefix = "OWNED: ";
-    Bind(ui::MakeButton(w, g, "Buy" + name + "Button", ui::Place::At({0.5f, 0}, {0, 50}, {280, 62}),
-                        std::to_string(ShopController::kItemPrice) + " GOLD", ui::kGo, 24),
-         *shop, buy);
-  };
-  consumable("Granade", -230, "GRENADE", true, Utility::GRANADE, &ShopController::BuyGranade);
-  consumable("HealthKit", 230, "HEALTH KIT", false, Utility::HEALTHKIT,
-             &ShopController::BuyHealthKit);
+  ItemCard(w, items, *shop, kMenuCard, -230, kGrenadeCard);
+  ItemCard(w, items, *shop, kMenuCard, 230, kHealthKitCard);
 
   MenuAction(w, p, "ShopBackButton", ui::Place::At({0, 1}, {100, -50}, {150, 56}), "BACK", ui::kBack,
              [](UIManager& ui) { ui.ShopBackButton(); });
@@ -571,24 +593,8 @@ void BuildLevelShopContents(World& w, GameObject& shopPage) {
   goldCount->key = Utility::GOLD;
   goldCount->prefix = "GOLD ";
 
-  auto card = [&](const std::string& name, float x, const std::string& caption, bool icon, const std::string& key,
-                  void (ShopController::*buy)()) {
-    Image& c = ui::Panel(w, shopPage, name, ui::Place::At({0.5f, 0.5f}, {x, -10}, {380, 340}), kCard);
-    GameObject& g = c.gameObject();
-    Picture(w, g, "Icon", ui::Place::At({0.5f, 1}, {0, -80}, {96, 96}), ItemPicture(icon));
-    ui::Label(w, g, "Caption", ui::Place::At({0.5f, 0.5f}, {0, -4}, {340, 40}), caption, 30).bold = true;
-    Text& owned = ui::Label(w, g, "Owned", ui::Place::At({0.5f, 0.5f}, {0, -44}, {340, 28}), "", 18,
-                            TextAnchor::MiddleCenter, kDim);
-    auto* count = owned.gameObject().AddComponent<StoredCountText>();
-    count->key = key;
-    count->prefix = "OWNED: ";
-    Bind(ui::MakeButton(w, g, "Buy" + name + "Button", ui::Place::At({0.5f, 0}, {0, 52}, {280, 62}),
-                        std::to_string(ShopController::kItemPrice) + " GOLD", ui::kGo, 24),
-         *shop, buy);
-  };
-  card("Granade", -220, "GRENADE", true, Utility::GRANADE, &ShopController::BuyGranade);
-  card("HealthKit", 220, "HEALTH KIT", false, Utility::HEALTHKIT,
-       &ShopController::BuyHealthKit);
+  ItemCard(w, shopPage, *shop, kLevelCard, -220, kGrenadeCard);
+  ItemCard(w, shopPage, *shop, kLevelCard, 220, kHealthKitCard);
   shop->notEnoughResources =
       MessagePanel(w, shopPage, "NotEnoughGoldPanel", "NOT ENOUGH GOLD", "NotEnoughGoldOkButton").self();
 }

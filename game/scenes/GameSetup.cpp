@@ -4,8 +4,12 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
+#include "game/ads/HouseAds.h"
 #include "game/autoplay/AutoplayDirector.h"
+#include "engine/nav/nav_system.h"
+#include "game/content/Cache.h"
 #include "game/content/Clips.h"
+#include "game/content/ZombieKinds.h"
 #include "game/diagnostics/FpsDisplay.h"
 #include "game/diagnostics/HUDFPS.h"
 #include "game/economy/GunScriptableTables.h"
@@ -22,6 +26,11 @@ using namespace ash;
 bool SetupGame(AppContext& ctx, std::string& firstScene, std::string& error) {
   World& w = ctx.world;
   SetupGameMixer(AudioSystem::Of(w).mixer);
+  // Clips and navigation meshes are kept between runs of this build.
+  if (const std::string cache = content::BuildCacheDirectory(); !cache.empty()) {
+    content::SetCacheDirectory(cache);
+    w.GetOrAddSystem<NavSystem>().SetCacheDirectory(cache);
+  }
   content::PrepareClips();
 
   auto data = std::make_shared<GameData>();
@@ -32,6 +41,9 @@ bool SetupGame(AppContext& ctx, std::string& firstScene, std::string& error) {
   auto tutorialTexts = TutorialTexts::Load(DataPath("tutorial.json"), error);
   if (!tutorialTexts) return false;
   data->tutorialTexts = std::move(*tutorialTexts);
+  auto zombieKinds = ZombieKinds::Load(DataPath("zombies.json"), error);
+  if (!zombieKinds) return false;
+  ZombieKinds::Use(*zombieKinds);
   // The weapon tables are read by the weapon keeper when the menu starts; a fault stops the game
   // here, before a menu with empty tables could show.
   if (!GunScriptableTables::Load(DataPath("weapons.json"), error)) return false;
@@ -49,6 +61,11 @@ bool SetupGame(AppContext& ctx, std::string& firstScene, std::string& error) {
   w.resources.Register(EnvironmentTemplate());
   ash::fps::RegisterKitSandbox(w.scenes);  // `--scene KitSandbox`: the weapons test range
 
+  // Ads are optional: a broken ads file is reported and the game runs without them.
+  std::string adsError;
+  if (!InstallHouseAds(w, DataPath("ads.json"), {!ctx.options.headless, ctx.options.headless || ctx.options.autoplay},
+                       adsError))
+    ash::log::error("ads off: {}", adsError);
   if (ctx.options.showFps) {
     GameObject& fps = w.CreateObject("FrameRate");
     fps.AddComponent<HUDFPS>();

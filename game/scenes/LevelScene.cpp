@@ -9,6 +9,8 @@
 #include "engine/render/mesh.h"
 #include "engine/render/render.h"
 #include "game/content/Clips.h"
+#include "game/content/WeaponTemplates.h"
+#include "game/content/ZombieTemplates.h"
 #include "game/economy/GunManager.h"
 #include "game/flow/SceneManagement.h"
 #include "game/levelplay/AUDIOCONTROLLER.h"
@@ -18,8 +20,6 @@
 #include "game/scenes/LevelParts.h"
 #include "game/scenes/Scenes.h"
 #include "game/scenes/UiBuild.h"
-#include "game/weapons/WeaponTemplates.h"
-#include "game/zombies/ZombieTemplates.h"
 #include "kits/fps/crosshair.h"
 #include "kits/fps/damage.h"
 #include "kits/fps/inventory.h"
@@ -172,6 +172,37 @@ BgSoundController& level_parts::BuildMusic(World& w) {
   return *bgs;
 }
 
+// The looks of the pause menu's MUSIC and SOUND buttons (Gameplay::imagebuttons): [0] off, a
+// dark button with an unlit lamp under a red strike; [1] on, the same button with a lit green
+// lamp. The pictures carry their colours (the buttons' tint is white), 120x56 like the buttons.
+static std::vector<TexturePtr> SoundButtonLooks() {
+  auto look = [](bool on) {
+    auto tex = std::make_shared<Texture2D>();
+    tex->name = on ? "sound_button_on" : "sound_button_off";
+    const int W = 120, H = 56;
+    tex->Resize(W, H);
+    auto put = [&](int x, int y, Color c) {
+      uint8_t* p = &tex->rgba[(size_t(y) * W + size_t(x)) * 4];
+      p[0] = uint8_t(c.r * 255);
+      p[1] = uint8_t(c.g * 255);
+      p[2] = uint8_t(c.b * 255);
+      p[3] = uint8_t(c.a * 255);
+    };
+    const Color body{0.12f, 0.12f, 0.14f, 0.75f};
+    const Color lamp = on ? Color{0.25f, 0.85f, 0.3f, 1} : Color{0.3f, 0.3f, 0.32f, 1};
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) put(x, y, y >= H - 8 && x >= 10 && x < W - 10 ? lamp : body);
+    if (!on)
+      for (int x = 8; x < W - 8; ++x) {  // the strike, corner to corner
+        const int y = (H - 1) - (x - 8) * (H - 1) / (W - 17);
+        for (int t = -1; t <= 1; ++t)
+          if (y + t >= 0 && y + t < H) put(x, y + t, Color{0.8f, 0.15f, 0.12f, 0.9f});
+      }
+    return tex;
+  };
+  return {look(false), look(true)};
+}
+
 Button& level_parts::HudButton(World& w, GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos,
                                glm::vec2 size, const std::string& caption, Color color, int font) {
   return ui::MakeButton(w, parent, name, ui::Place::At(anchor, pos, size), caption, color, font);
@@ -300,12 +331,17 @@ void BuildPlayerAndHud(World& w, Gameplay& gp, const fps::UnitTypePtr& grenadeUn
   slider->maxValue = 1.0f;
   slider->onValueChanged.Add(g, [g](float) { g->Setsensityvity(); });
   gp.sensitivitySlider = slider->self<Slider>();
-  Button& music = HudButton(w, pm, "Music", {0.5f, 0}, {-70, 50}, {120, 56}, "MUSIC", kBtn);
+  // The sound buttons show on / off through their pictures (white tint, so the look keeps its
+  // colours); the level sets the picture when it is enabled and at every press.
+  gp.imagebuttons = SoundButtonLooks();
+  Button& music = HudButton(w, pm, "Music", {0.5f, 0}, {-70, 50}, {120, 56}, "MUSIC", Color::white());
   music.onClick.Add(g, [g] { g->ChangeMusicState(); });
   gp.musicbutton = music.self<Button>();
-  Button& sfx = HudButton(w, pm, "Sound", {0.5f, 0}, {70, 50}, {120, 56}, "SOUND", kBtn);
+  Button& sfx = HudButton(w, pm, "Sound", {0.5f, 0}, {70, 50}, {120, 56}, "SOUND", Color::white());
   sfx.onClick.Add(g, [g] { g->ChangeSfxState(); });
   gp.sfxButton = sfx.self<Button>();
+  for (Button* b : {&music, &sfx})
+    if (auto* image = b->gameObject().GetComponent<Image>()) image->sprite = gp.imagebuttons[1];
   pm.SetActive(false);
   gp.pauseMenu = pm.self();
 

@@ -3,8 +3,8 @@
 #include "engine/video/video.h"
 #include "game/flow/Splash.h"
 #include "game/flow/StreamVideo.h"
-#include "game/menu/GlitchEffect.h"
-#include "game/menu/UITextTypeWriter.h"
+#include "game/flow/GlitchEffect.h"
+#include "game/flow/UITextTypeWriter.h"
 #include "game/scenes/Scenes.h"
 #include "game/scenes/UiBuild.h"
 

@@ -19,9 +19,9 @@
 #include "game/tutorial/TutorialHint.h"
 #include "game/tutorial/TutorialKeys.h"
 #include "game/weapons/CrosshairCustom.h"
-#include "game/weapons/WeaponTemplates.h"
+#include "game/content/WeaponTemplates.h"
 #include "game/zombies/DamageHandler_Zombie.h"
-#include "game/zombies/ZombieTemplates.h"
+#include "game/content/ZombieTemplates.h"
 #include "game/zombies/zombiepathfind.h"
 #include "kits/fps/crosshair.h"
 

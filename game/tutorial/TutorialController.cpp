@@ -17,7 +17,16 @@
 using ash::GameObject;
 using ash::Ref;
 
-void TutorialController::OnEnable() { instance = self<TutorialController>(); }
+void TutorialController::OnEnable() {
+  instance = self<TutorialController>();
+  TellTheLevel();
+}
+
+// The level of this scene stands aside for the lesson (see Gameplay::guidedTutorial); it may
+// not be enabled yet, so it is looked up among the inactive objects too.
+void TutorialController::TellTheLevel() {
+  if (Gameplay* gp = world().FindObjectOfType<Gameplay>(true)) gp->guidedTutorial = true;
+}
 
 void TutorialController::OnDisable() {
   if (ash::fps::Crosshair* c = hookedCrosshair_.get()) c->onEnemyCheck.Remove(this);
@@ -70,6 +79,7 @@ void TutorialController::Start() {
   HookZombie(zombie2);
   for (const auto& z : listZombieForBomb) HookZombie(z);
   subscribed_ = true;
+  TellTheLevel();
   if (Gameplay* gp = Gameplay::instance.get()) {
     gp->selectBomb.Add(this, [this](int n) { Tutorial10(n); });
     gp->Usehealthboost.Add(this, [this] { Tutorial12(); });

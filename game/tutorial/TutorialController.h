@@ -103,6 +103,7 @@ class TutorialController : public ash::Component {
   static inline std::vector<std::string> remoteTutorialStrings;
 
  private:
+  void TellTheLevel();
   void SetCounter(int value);
   void ShowText(int k, bool replayPanel = true);
   void ClearText();

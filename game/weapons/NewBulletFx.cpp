@@ -1,6 +1,6 @@
 #include "game/weapons/NewBulletFx.h"
 
-#include "game/levelplay/Gameplay.h"
+#include "game/levelplay/LevelReport.h"
 #include "kits/fps/effects.h"
 #include "kits/fps/weapons.h"
 
@@ -14,8 +14,7 @@ void NewBulletFx::Awake() {
 void NewBulletFx::MoveToMuzzle() {
   // Without a level, a player, a current shooter or its muzzle the projectile keeps the
   // shooter's fire position.
-  Gameplay* level = Gameplay::instance.get();
-  GameObject* player = level ? level->player.get() : nullptr;
+  GameObject* player = LevelReport::CurrentPlayer();
   fps::WeaponHandler* handler = player ? player->GetComponent<fps::WeaponHandler>() : nullptr;
   fps::WeaponShooter* shooter = handler ? handler->currentShooter() : nullptr;
   if (GameObject* muzzle = shooter ? shooter->muzzleFlash.get() : nullptr)

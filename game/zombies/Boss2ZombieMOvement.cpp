@@ -5,7 +5,7 @@
 #include "engine/core/log.h"
 #include "game/zombies/DamageHandlerZombieBos2.h"
 #include "game/zombies/ZombieLooks.h"
-#include "game/zombies/ZombieWeaponsLink.h"
+#include "game/zombies/Projectile.h"
 #include "kits/fps/damage.h"
 
 namespace {
@@ -62,7 +62,8 @@ void Boss2ZombieMOvement::InstataniateFireBall() {
   }
   ash::GameObject* ball = world().Instantiate(ProjectileFire, at->transform().position(),
                                               at->transform().rotation(), &at->transform());
-  if (ball) zombie_weapons::SetProjectileStart(*ball, at->transform().position());
+  if (ball)
+    if (Projectile* p = ball->GetComponent<Projectile>()) p->startPos = at->transform().position();
 }
 
 void Boss2ZombieMOvement::Update() {

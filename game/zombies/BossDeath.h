@@ -9,11 +9,11 @@ namespace boss_death {
 
 // Health bar fill: health / maxHealth, never below 0.
 void ShowHealth(const ash::Ref<ash::Image>& image, const ash::fps::DamageHandler& h);
-// Health at zero: "Die", the mover's agent off, and the kill reported to the level the first
-// time only (`isdead` still set).
+// Health at zero: "Die", the mover's agent off, and the death reported to the level (counted
+// for its kind there) the first time only (`isdead` still set).
 void OnLethalHealth(ash::fps::DamageHandler& h, ash::Animator* animator, ash::NavMeshAgent* agent, bool& isdead,
                     int kind);
-// The lifetime counters and the level's per-kind count (Die).
-void CountBossDeath(int kind);
+// The lifetime counters (Die).
+void CountBossDeath();
 
 }  // namespace boss_death

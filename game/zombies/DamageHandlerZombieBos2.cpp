@@ -22,7 +22,6 @@ void DamageHandlerZombieBos2::Damage(const ash::fps::DamageInfo& info) {
 }
 
 void DamageHandlerZombieBos2::Die() {
-  const Boss2ZombieMOvement* mover = gameObject().GetComponent<Boss2ZombieMOvement>();
-  boss_death::CountBossDeath(mover ? int(mover->zombieType) : -1);
+  boss_death::CountBossDeath();
   DamageHandler::Die();
 }

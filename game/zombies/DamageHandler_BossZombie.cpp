@@ -33,7 +33,6 @@ void DamageHandler_BossZombie::Damage(const ash::fps::DamageInfo& info) {
 }
 
 void DamageHandler_BossZombie::Die() {
-  const ZombieBossMovement* mover = gameObject().GetComponent<ZombieBossMovement>();
-  boss_death::CountBossDeath(mover ? int(mover->zombieType) : -1);
+  boss_death::CountBossDeath();
   DamageHandler::Die();
 }

@@ -35,8 +35,7 @@ void DamageHandler_Enemy::Damage(const ash::fps::DamageInfo& info) {
 }
 
 void DamageHandler_Enemy::Die() {
-  instantKill = false;
-  if (!isActiveAndEnabled()) return;
+  if (!BeginDeath()) return;
   PlayDeathSound();
   if (ash::NavMeshAgent* agent = agent_.get()) agent->SetEnabled(false);
   if (ash::Animator* anim = animator_.get()) {

@@ -3,7 +3,7 @@
 
 #include "engine/core/log.h"
 #include "engine/tween/tween.h"
-#include "game/levelplay/Gameplay.h"
+#include "game/levelplay/LevelReport.h"
 #include "game/zombies/DamageHandler_Zombie.h"
 #include "game/zombies/ZombieNormalSoundZombie.h"
 #include "game/zombies/zombiepathfind.h"
@@ -41,9 +41,8 @@ void DamageHandler_Zombie::Awake() {
 
 void DamageHandler_Zombie::Update() {
   ash::Image* bar = healthbar.get();
-  if (!bar || !Gameplay::instance) return;
-  if (ash::GameObject* player = Gameplay::instance->player.get())
-    bar->transform().LookAt(player->transform().position());
+  if (!bar) return;
+  if (ash::GameObject* player = LevelReport::CurrentPlayer()) bar->transform().LookAt(player->transform().position());
 }
 
 // Body part of the examined object; explosion-type records (grenades, flames) carry no hit
@@ -54,7 +53,7 @@ void DamageHandler_Zombie::ReactToBodyPart(ash::GameObject* examined) {
     examined->SetActive(false);
     SetTrigger("DIE");
     DamageHandler::Damage(DamageInfo(kHeadShotDamage, ash::fps::TransformOf(source), DamageType::Bullet));
-    if (Gameplay* gp = Gameplay::instance.get()) gp->noOfHeadShot += 1;
+    if (LevelReport* level = LevelReport::current.get()) level->AddHeadShot();
   } else if (tag == "ZombieHand") {
     SetTrigger("HealthDown");
     examined->SetActive(false);

@@ -1,9 +1,8 @@
 // Death of an ordinary zombie: the lifetime kill count, the level's per-kind count and kill
 // report, and the corpse that keeps the lost limbs.
 #include "engine/core/log.h"
-#include "engine/prefs/prefs.h"
-#include "game/levelplay/Gameplay.h"
-#include "game/state/Utility.h"
+#include "game/levelplay/LevelReport.h"
+#include "game/state/Counters.h"
 #include "game/zombies/DamageHandler_Zombie.h"
 #include "game/zombies/zombiepathfind.h"
 
@@ -38,39 +37,33 @@ void ShowLimbs(ash::GameObject& corpse, const LimbState& s) {
 }  // namespace
 
 void DamageHandler_Zombie::Die() {
-  ash::PlayerPrefs::SetInt(Utility::NoOfZombiesKill, ash::PlayerPrefs::GetInt(Utility::NoOfZombiesKill, 0) + 1);
-  if (!isActiveAndEnabled()) return;
+  counters::CountLifetimeKill(false);
+  if (!BeginDeath()) return;
 
   PlayDeathSound();
   CountAndReportDeath();
   SpawnCorpses();
-
-  if (ash::fps::Respawner* r = respawner.get()) {
-    ash::fps::RemoveDecals(gameObject());
-    gameObject().SetActive(false);
-    r->Schedule(*this);
-  } else {
-    world().Destroy(gameObject());
-  }
-  instantKill = false;
+  RespawnOrDestroy();
 
   const ash::fps::Kit& kit = ash::fps::Kit::Of(world());
   if (kit.multiplayer && kit.isMaster) kit.RaiseGlobalEvent("TransmitKill", transform().root()->gameObject().self());
 }
 
-void DamageHandler_Zombie::CountAndReportDeath() {
-  Gameplay* gp = Gameplay::instance.get();
-  if (!gp) {
-    ash::log::warn("zombie '{}' died without a level manager; its kill is not counted", gameObject().name);
-    return;
+namespace {
+// A head shot switches the head off; the head hangs anywhere below the root ("Body/Head").
+bool HeadShotOff(const ash::Transform& t) {
+  for (ash::Transform* child : t.children()) {
+    const ash::GameObject& part = child->gameObject();
+    if (part.tag == "ZombieHead" && !part.activeSelf()) return true;
+    if (HeadShotOff(*child)) return true;
   }
+  return false;
+}
+}  // namespace
+
+void DamageHandler_Zombie::CountAndReportDeath() {
   const zombiepathfind* p = Pursuit();
-  const int kind = p ? int(p->zombieType) : -1;
-  // The head object is gone after a head shot.
-  bool headshot = false;
-  for (ash::Transform* child : transform().children())
-    if (child->gameObject().tag == "ZombieHead" && !child->gameObject().activeSelf()) headshot = true;
-  gp->CountZombieDeath(kind, headshot);
+  LevelReport::ReportZombieDeath(gameObject().name, p ? int(p->zombieType) : -1, HeadShotOff(transform()));
 }
 
 void DamageHandler_Zombie::SpawnCorpses() {

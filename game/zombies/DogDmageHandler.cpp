@@ -3,9 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
-#include "engine/prefs/prefs.h"
-#include "game/levelplay/Gameplay.h"
-#include "game/state/Utility.h"
+#include "game/levelplay/LevelReport.h"
+#include "game/state/Counters.h"
 #include "game/zombies/PathFindDog.h"
 
 PathFindDog* DogDmageHandler::Mover() const { return gameObject().GetComponent<PathFindDog>(); }
@@ -41,32 +40,15 @@ void DogDmageHandler::Die() {
   StartCoroutine(DieCoroutine(), "DieCoroutine");
 }
 
-void DogDmageHandler::CountAndReport(int kind) {
-  Gameplay* gp = Gameplay::instance.get();
-  if (!gp) return;
-  if (kind >= 0 && size_t(kind) < gp->zombienoList.size()) {
-    gp->zombienoList[size_t(kind)] += 1;
-    if (size_t(kind) < gp->zombieNOlistDead.size())
-      if (ash::Text* t = gp->zombieNOlistDead[size_t(kind)].get())
-        t->text = std::to_string(gp->zombienoList[size_t(kind)]);
-  } else {
-    ash::log::warn("dog kind {} has no kill counter; not counted per kind", kind);
-  }
-  gp->TrySceneChange(kind);
-}
-
 ash::Routine DogDmageHandler::DieCoroutine() {
-  ash::PlayerPrefs::SetInt(Utility::NoOfZombiesKill, ash::PlayerPrefs::GetInt(Utility::NoOfZombiesKill, 0) + 1);
   PathFindDog* mover = Mover();
+  const int kind = mover ? int(mover->zombieType) : int(MissionController::DogZombie);
+  // A boss kind carried by the dog's handler counts as a boss kill.
+  counters::CountLifetimeKill(kind != MissionController::DogZombie);
   if (mover)
     if (ash::NavMeshAgent* a = mover->agent.get()) a->SetEnabled(false);
-  const int kind = mover ? int(mover->zombieType) : int(MissionController::DogZombie);
-  if (kind == MissionController::DogZombie) {
-    co_await ash::Wait{kDogDeathPause};
-  } else {
-    ash::PlayerPrefs::SetInt(Utility::NoOfBossZombie, ash::PlayerPrefs::GetInt(Utility::NoOfBossZombie, 0) + 1);
-  }
-  CountAndReport(kind);
+  if (kind == MissionController::DogZombie) co_await ash::Wait{kDogDeathPause};
+  LevelReport::ReportZombieDeath(gameObject().name, kind, false);
   deathStarted_ = false;
   DamageHandler::Die();
 }

@@ -25,6 +25,5 @@ class DogDmageHandler : public ash::fps::DamageHandler {
 
  private:
   PathFindDog* Mover() const;
-  void CountAndReport(int kind);
   bool deathStarted_ = false;
 };

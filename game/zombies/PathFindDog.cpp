@@ -2,7 +2,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "game/levelplay/Gameplay.h"
+#include "game/levelplay/LevelReport.h"
 #include "kits/fps/damage.h"
 
 void PathFindDog::Awake() {
@@ -43,8 +43,7 @@ void PathFindDog::StartNavmesh() {
 
 void PathFindDog::AttackPlayer() {
   if (!IsBossKind(zombieType)) return;  // the ordinary dog's bite deals nothing
-  Gameplay* gp = Gameplay::instance.get();
-  ash::GameObject* player = gp ? gp->player.get() : nullptr;
+  ash::GameObject* player = LevelReport::CurrentPlayer();
   if (!player) return;
   if (auto* h = player->GetComponentInChildren<ash::fps::PlayerDamageHandler>(true)) h->Damage(kBossBiteDamage);
 }

@@ -1,12 +1,8 @@
 #include "game/zombies/ZombieLooks.h"
 
-#if ASH_ZOMBIES_RENDER
 #include "engine/render/render.h"
-#endif
 
 namespace zombie_looks {
-
-#if ASH_ZOMBIES_RENDER
 
 namespace {
 // Keeps the drawn bar in step with the interface image the damage handlers fill.
@@ -30,7 +26,6 @@ ash::MeshPtr MeshFor(Shape shape, const ash::Vec3& size) {
 }
 }  // namespace
 
-bool HasRenderer() { return true; }
 
 void AddShape(ash::GameObject& part, Shape shape, const ash::Vec3& size, const ash::Color& color,
               const ash::Color& emission) {
@@ -71,16 +66,5 @@ float GetMaterialFloat(const ash::Material& m, const std::string& name, float fa
   return m.GetFloat(name, fallback);
 }
 
-#else
-
-bool HasRenderer() { return false; }
-void AddShape(ash::GameObject&, Shape, const ash::Vec3&, const ash::Color&, const ash::Color&) {}
-void AddHealthBar(ash::GameObject&, ash::Image&, const ash::Vec2&, float, const ash::Color&) {}
-ash::Ref<ash::Renderer> FirstRenderer(ash::GameObject&) { return {}; }
-std::shared_ptr<ash::Material> OwnMaterialOf(ash::GameObject&) { return nullptr; }
-void SetMaterialFloat(ash::Material&, const std::string&, float) {}
-float GetMaterialFloat(const ash::Material&, const std::string&, float fallback) { return fallback; }
-
-#endif
 
 }  // namespace zombie_looks

@@ -1,7 +1,6 @@
 #pragma once
 // Programmer-art looks of the zombie templates: coloured primitive meshes on the model's parts
-// and a camera-facing health bar that follows its Image's fill. Without the renderer in the
-// build these calls add nothing (the models keep their colliders and logic).
+// and a camera-facing health bar that follows its Image's fill.
 #include <memory>
 #include <string>
 
@@ -24,13 +23,11 @@ void AddShape(ash::GameObject& part, Shape shape, const ash::Vec3& size, const a
 // A health bar drawn above `owner`'s origin, filled as `image` is.
 void AddHealthBar(ash::GameObject& bar, ash::Image& image, const ash::Vec2& size, float height,
                   const ash::Color& color);
-// The first renderer on `obj` or below it; empty without the renderer in the build.
+// The first renderer on `obj` or below it; empty when there is none.
 ash::Ref<ash::Renderer> FirstRenderer(ash::GameObject& obj);
 // The own material instance of the first renderer on `obj` or below; null without one.
 std::shared_ptr<ash::Material> OwnMaterialOf(ash::GameObject& obj);
 void SetMaterialFloat(ash::Material& m, const std::string& name, float value);
 float GetMaterialFloat(const ash::Material& m, const std::string& name, float fallback);
-// Whether this build draws the looks.
-bool HasRenderer();
 
 }  // namespace zombie_looks

@@ -64,10 +64,18 @@ void DamageHandler::SpawnDeathTemplates() {
 }
 
 void DamageHandler::Die() {
-  instantKill = false;
-  if (!isActiveAndEnabled()) return;
+  if (!BeginDeath()) return;
   PlayDeathSound();
   SpawnDeathTemplates();
+  RespawnOrDestroy();
+}
+
+bool DamageHandler::BeginDeath() {
+  instantKill = false;
+  return isActiveAndEnabled();
+}
+
+void DamageHandler::RespawnOrDestroy() {
   if (Respawner* r = respawner.get()) {
     RemoveDecals(gameObject());
     gameObject().SetActive(false);
@@ -101,8 +109,7 @@ void PlayerDamageHandler::OnDestroy() {
 }
 
 void PlayerDamageHandler::Die() {
-  instantKill = false;
-  if (!isActiveAndEnabled()) return;
+  if (!BeginDeath()) return;
   PlayDeathSound();
   SpawnDeathTemplates();
   if (PlayerEventHandler* p = gameObject().GetComponent<PlayerEventHandler>()) {

@@ -78,6 +78,13 @@ class DamageHandler : public Component {
  protected:
   void PlayDeathSound();
   void SpawnDeathTemplates();
+  // The first step of every death: clears instantKill (the next death waits for its delay
+  // again) and says whether this one goes on: false while the handler is disabled or its object
+  // inactive, and then nothing else of the death runs.
+  bool BeginDeath();
+  // The last step of a death that leaves the scene: the object is deactivated (its bullet holes
+  // removed) and handed to the respawner when one is set, else destroyed.
+  void RespawnOrDestroy();
 
  private:
   Routine DieAfter(float seconds);

@@ -8,14 +8,10 @@
 
 namespace ash::fps {
 
-#if ASH_FPS_PHYSICS
-void BindPhysics(Kit& kit);
-#endif
+void BindPhysics(Kit& kit);  // physics_binding.cpp
 
 Kit::Kit(World& world) : world_(world) {
-#if ASH_FPS_PHYSICS
   BindPhysics(*this);
-#endif
 }
 
 bool Kit::Raycast(const Vec3& origin, const Vec3& dir, float maxDist, LayerMask mask, RayHit& hit) const {

@@ -2,14 +2,12 @@
 
 #include <cmath>
 
+#include "engine/physics/physics_world.h"
 #include "engine/ui/ui.h"
 #include "kits/fps/crosshair.h"
 #include "kits/fps/damage.h"
 #include "kits/fps/projectiles.h"
 #include "kits/fps/weapons.h"
-#if ASH_FPS_PHYSICS
-#include "engine/physics/physics_world.h"
-#endif
 
 namespace ash::fps {
 
@@ -37,12 +35,7 @@ AudioClipPtr Burst(const std::string& name, float seconds, float pitch, uint32_t
 }
 
 void AddBox(GameObject& g, const Vec3& size) {
-#if ASH_FPS_PHYSICS
   g.AddComponent<BoxCollider>()->size = size;
-#else
-  (void)g;
-  (void)size;
-#endif
 }
 
 GameObject& AddMuzzle(World& world, GameObject& gun, const Vec3& at) {
@@ -206,9 +199,7 @@ void BuildTargets(World& world) {
 }  // namespace
 
 void BuildKitSandbox(World& world, Scene& /*scene*/) {
-#if ASH_FPS_PHYSICS
   world.GetOrAddSystem<PhysicsWorld>();
-#endif
   Kit& kit = Kit::Of(world);
   kit.SetPaused(false);
   kit.SetTimeScale(1);

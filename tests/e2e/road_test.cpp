@@ -26,12 +26,16 @@ TEST(Road, FreshPlayerPassesTheTutorialAndWinsTheFirstLevel) {
 
   std::vector<std::string> scenes;
   std::vector<int> steps;
+  std::set<std::string> ads;
   for (auto& e : ReadTrace(trace)) {
+    if (e["event"] == "ad_shown") ads.insert(e["kind"].get<std::string>());
     if (e["event"] == "scene_loaded" && e["name"] != "LoadingScene") scenes.push_back(e["name"].get<std::string>());
     if (e["event"] == "tutorial_step") steps.push_back(e["counter"].get<int>());
   }
   EXPECT_EQ(scenes, (std::vector<std::string>{"Splash", "UiMission", "ZombieBg1Tutorial", "ZombieBg1", "UiMission"}));
   EXPECT_EQ(steps, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  // The banner on the menu's home page, the interstitial on the way back from the level.
+  EXPECT_EQ(ads, (std::set<std::string>{"banner", "interstitial"}));
 
   auto store = ReadStore(dir + "/prefs.db");
   const std::pair<const char*, const char*> expected[] = {

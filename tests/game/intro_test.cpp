@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "game/flow/SceneManagement.h"
-#include "game/menu/UITextTypeWriter.h"
-#include "game/menu/UItextTYpe.h"
+#include "game/flow/UITextTypeWriter.h"
+#include "game/flow/UItextTYpe.h"
 #include "game/scenes/Scenes.h"
 #include "game/state/Utility.h"
 #include "tests/game/sim_world.h"

@@ -99,6 +99,7 @@ TEST(EconomyPages, TheLevelShopSellsForStoredGold) {
   Gameplay* gp = gpObj.AddComponent<Gameplay>();
   gp->healthKItText = e.NewText("HealthKits")->self<ash::Text>();
   Gameplay::instance = gp->self<Gameplay>();
+  LevelReport::current = gp->self<LevelReport>();
   ash::GameObject& canvas = ui::Canvas(e.w(), "LevelCanvas");
   ash::GameObject& page = ui::Node(e.w(), canvas, "ShopPage", ui::Place::Fill());
   BuildLevelShopContents(e.w(), page);

@@ -7,7 +7,10 @@
 #include "game/economy/ShopController.h"
 #include "game/economy/ShopItem.h"
 #include "game/economy/startequipment.h"
+#include "engine/platform/application.h"
+#include "game/ads/AdMob.h"
 #include "game/levelplay/Gameplay.h"
+#include "services/ads/scripted_provider.h"
 #include "tests/game/economy/economy_world.h"
 
 using economy_test::EconomyWorld;
@@ -38,6 +41,7 @@ struct Shop : EconomyWorld {
     level = o.AddComponent<Gameplay>();
     level->healthKItText = NewText("HealthKits")->self<ash::Text>();
     Gameplay::instance = level->self<Gameplay>();
+    LevelReport::current = level->self<LevelReport>();
     AddShop();
   }
   void AddShop() {
@@ -156,6 +160,74 @@ TEST(ShopItem, LabelsAndPaymentByName) {
   // Without ads, pressing an offer pays nothing.
   gold->Buy();
   EXPECT_EQ(s.ui->Gold(), 500);
+}
+
+// The rewarded-video offers through AdMob on the scripted provider: a watched video pays the
+// offer that was pressed, once; a skipped, failed or early-closed one pays nothing; an offer
+// disabled before the end is not paid; no internet shows nothing.
+TEST(ShopItem, RewardedOffersPayThePressedOfferOncePerWatchedVideo) {
+  ash::Application::OverrideReachability(ash::NetworkReachability::ReachableViaLocalAreaNetwork);
+  Shop s;
+  auto p = std::make_unique<ash::ads::ScriptedAdProvider>();
+  ash::ads::ScriptedAdProvider& ads = *p;
+  s.w().AddSystem<ash::ads::AdSystem>(s.w(), std::move(p), ash::ads::AdUnits{"b", "i", "r", "g", true});
+  s.w().CreateObject("AdMob").AddComponent<AdMob>();
+  s.Menu(0);
+  auto offer = [&](ShopItem::CoinType type, int amount) {
+    ash::GameObject& o = s.NewObject("Offer", false);
+    auto* item = o.AddComponent<ShopItem>();
+    item->itemName = ShopItem::kWatchVideo;
+    item->coinType = type;
+    (type == ShopItem::CoinType::CASH ? item->cashAmount : item->goldAmount) = amount;
+    o.SetActive(true);
+    return item;
+  };
+  ShopItem* gold = offer(ShopItem::CoinType::GOLD, 500);
+  ShopItem* cash = offer(ShopItem::CoinType::CASH, 300);
+  auto watch = [&](ShopItem* item, void (ash::ads::ScriptedAdProvider::*end)()) {
+    item->Buy();
+    s.w().Frame();
+    (ads.*end)();
+    s.w().Frame();
+    s.w().Frame();
+  };
+  using P = ash::ads::ScriptedAdProvider;
+
+  // The video network is ready: both offers hear its event, only the pressed one is paid.
+  watch(gold, &P::Finish);
+  EXPECT_EQ(s.ui->Gold(), 500);
+  EXPECT_EQ(s.ui->Cash(), 0);
+  watch(gold, &P::Finish);
+  EXPECT_EQ(s.ui->Gold(), 1000) << "a second video pays once more, not twice";
+  watch(cash, &P::CloseEarly);  // skipped
+  watch(cash, &P::FailVideo);
+  EXPECT_EQ(s.ui->Cash(), 0);
+  watch(cash, &P::Finish);
+  EXPECT_EQ(s.ui->Cash(), 300);
+  EXPECT_EQ(s.ui->Gold(), 1000);
+  cash->Buy();
+  s.w().Frame();
+  cash->gameObject().SetActive(false);
+  ads.Finish();
+  s.w().Frame();
+  EXPECT_EQ(s.ui->Cash(), 300) << "an offer disabled before the end is not paid";
+  cash->gameObject().SetActive(true);
+
+  // Not ready: the main rewarded video, paid through the pressed offer's callback.
+  ads.videoReady = false;
+  watch(cash, &P::Finish);
+  EXPECT_EQ(s.ui->Cash(), 600);
+  EXPECT_EQ(s.ui->Gold(), 1000);
+  watch(gold, &P::Finish);  // the new rewarded ad
+  EXPECT_EQ(s.ui->Gold(), 1500);
+  watch(gold, &P::CloseEarly);
+  EXPECT_EQ(s.ui->Gold(), 1500);
+
+  ash::Application::OverrideReachability(ash::NetworkReachability::NotReachable);
+  const size_t calls = ads.calls.size();
+  gold->Buy();
+  EXPECT_EQ(ads.calls.size(), calls) << "no internet: nothing is shown";
+  ash::Application::OverrideReachability(std::nullopt);
 }
 
 TEST(Equipment, CountsWriteTheStoreAndTheLoadoutShowsNamesPicturesAndStars) {

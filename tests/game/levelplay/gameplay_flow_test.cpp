@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/nav/nav_agent.h"
+#include "game/ads/AdMob.h"
+#include "services/ads/scripted_provider.h"
 #include "game/state/Utility.h"
 #include "game/zombies/DamageHandler_Zombie.h"
 #include "game/zombies/zombiepathfind.h"
@@ -287,6 +289,11 @@ TEST(GameplayLeave, ProgressUpdateRules) {
     lw.SetUpCampaign(LevelWorld::Level(c.mission, c.level, {{MC::MaleZombie, 1, 100}}));
     PlayerPrefs::SetInt(Utility::CurrentLevelKey(c.mission), c.storedCurrent);
     PlayerPrefs::SetInt(Utility::NoofHeadshotIn1LevelHighest, 2);
+    auto provider = std::make_unique<ash::ads::ScriptedAdProvider>();
+    ash::ads::ScriptedAdProvider& ads = *provider;
+    lw.w().AddSystem<ash::ads::AdSystem>(lw.w(), std::move(provider), ash::ads::AdUnits{"b", "i", "r", "g", true});
+    AdMob& admob = *lw.w().CreateObject("AdMob").AddComponent<AdMob>();
+    lw.w().Frame();  // the interstitial loads
     lw.BuildScene();
     lw.gp->gameObject().SetActive(true);
     lw.gp->completeScene = c.won;
@@ -296,6 +303,7 @@ TEST(GameplayLeave, ProgressUpdateRules) {
     else lw.gp->RestartMission();
 
     EXPECT_FALSE(lw.kit().paused()) << c.what;
+    EXPECT_EQ(ads.ads.at(admob.interstitial->handle()).shows, 1) << c.what << ": an interstitial on the way out";
     EXPECT_EQ(PlayerPrefs::GetInt(Utility::CurrentLevelKey(c.mission), 0), c.currentAfter) << c.what;
     EXPECT_EQ(PlayerPrefs::GetInt(Utility::MissionCompletedKey(c.mission), 0), c.missionCompleted ? 1 : 0) << c.what;
     EXPECT_EQ(lw.mc->allmissionObjective[size_t(c.mission - 1)].completed, c.missionCompleted) << c.what;

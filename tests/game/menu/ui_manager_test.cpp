@@ -5,10 +5,12 @@
 #include "engine/platform/application.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/interface.h"
+#include "game/ads/AdMob.h"
 #include "game/economy/ShopController.h"
 #include "game/state/MenuHooks.h"
 #include "game/state/MissionMApController.h"
 #include "game/state/Utility.h"
+#include "services/ads/scripted_provider.h"
 #include "tests/game/menu/menu_world.h"
 
 using ash::PlayerPrefs;
@@ -244,6 +246,36 @@ TEST(MenuButtons, LiftSitsTenPixelsAboveTheBannerAndTheUnsafeInsets) {
   }
   ash::Canvas::screenSize = screen;
   ash::Screen::OverrideSafeArea(std::nullopt);
+}
+
+// With the ads: the first run lifts the buttons above the banner AdMob reports, and the banner
+// shows on HOME and MAP only.
+TEST(MenuBanner, LiftedAtTheFirstRunAndShownOnHomeAndMapOnly) {
+  MenuWorld m;
+  auto p = std::make_unique<ash::ads::ScriptedAdProvider>();
+  ash::ads::ScriptedAdProvider& ads = *p;
+  p->bannerHeight = 90;
+  m.sim.w().AddSystem<ash::ads::AdSystem>(m.sim.w(), std::move(p), ash::ads::AdUnits{"b", "i", "r", "g", true});
+  AdMob& admob = *m.sim.w().CreateObject("AdMob").AddComponent<AdMob>();
+  ash::GameObject* button = nullptr;
+  m.Start(false, [&](MenuWorld& mw) {
+    button = &mw.sim.w().CreateObject("Lifted", &mw.canvas->transform());
+    button->AddComponent<ash::RectTransform>()->sizeDelta = {200, 80};
+    mw.ui->dynamicPosButton.push_back(button->self());
+  });
+  auto bannerVisible = [&] { return ads.ads.at(admob.bannerView->handle()).visible; };
+  m.sim.Run(1);
+  EXPECT_NEAR(ash::ScreenCenterOf(*button->GetComponent<ash::RectTransform>()).y, 100, 0.01);
+  EXPECT_TRUE(bannerVisible()) << "HOME";
+  struct Step {
+    Page page;
+    bool banner;
+  } steps[] = {{Page::SHOP, false}, {Page::MAP, true}, {Page::SETTINGS, false}, {Page::HOME, true}};
+  for (const Step& s : steps) {
+    m.ui->OpenSpecificUiAfterClosingOne(int(s.page));
+    m.sim.Run(1);
+    EXPECT_EQ(bannerVisible(), s.banner) << UIManager::PageName(s.page);
+  }
 }
 
 TEST(MenuCurrencies, LoadedWhenEnabledAndWrittenAtOnce) {

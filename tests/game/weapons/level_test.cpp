@@ -5,8 +5,8 @@
 #include "game/levelplay/Gameplay.h"
 #include "game/weapons/DamageONcollision.h"
 #include "game/weapons/NewBulletFx.h"
-#include "game/weapons/Projectile.h"
-#include "game/weapons/WeaponTemplates.h"
+#include "game/zombies/Projectile.h"
+#include "game/content/WeaponTemplates.h"
 #include "game/zombies/DamageHandler_Zombie.h"
 #include "kits/fps/damage.h"
 #include "tests/game/weapons/weapon_rig.h"
@@ -94,10 +94,14 @@ struct LevelRig : WeaponRig {
     level->SetEnabled(false);
     holder.SetActive(true);
     Gameplay::instance = level->self<Gameplay>();
+    LevelReport::current = level->self<LevelReport>();
     level->player = player.self();
     level->navigationDestination = destination.self();
   }
-  ~LevelRig() { Gameplay::instance.reset(); }
+  ~LevelRig() {
+    Gameplay::instance.reset();
+    LevelReport::current.reset();
+  }
 };
 
 TEST(Projectile, ArcsToWhereThePlayerStoodInAsManySecondsAsMetresFromTheDestination) {

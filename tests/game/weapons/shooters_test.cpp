@@ -10,7 +10,7 @@
 #include "game/weapons/CustomWeapoShooterForFlameThrowner.h"
 #include "game/weapons/Fp_WeaponShooterExtended.h"
 #include "game/weapons/TouchCam.h"
-#include "game/weapons/WeaponTemplates.h"
+#include "game/content/WeaponTemplates.h"
 #include "tests/game/weapons/weapon_rig.h"
 
 using namespace ash;

@@ -40,7 +40,7 @@ TEST(BossZombie2, PartReactionOnEveryThirdHitAndAFrontStaggerForStrongHits) {
   EXPECT_TRUE(anim->IsTriggerSet("HealthDownM")) << "damage above minimumHealthDown";
 }
 
-TEST(BossZombie2, LethalHitReportsTheKillOnceAndDieCountsIt) {
+TEST(BossZombie2, LethalHitReportsTheKillOnceAndDieCountsTheLifetimeKill) {
   ZombieWorld zw;
   ash::GameObject& boss = zw.Spawn(MC::Boss_Zombie2);
   auto* h = boss.GetComponent<DamageHandler_BossZombie>();
@@ -51,10 +51,11 @@ TEST(BossZombie2, LethalHitReportsTheKillOnceAndDieCountsIt) {
   EXPECT_TRUE(boss.GetComponent<ash::Animator>()->IsTriggerSet("Die"));
   EXPECT_FALSE(boss.GetComponent<ash::NavMeshAgent>()->enabled());
   EXPECT_EQ(zw.gp->zombieno, 1) << "reported at once, and only once";
-  EXPECT_EQ(zw.gp->zombienoList[MC::Boss_Zombie2], 0) << "counted only when Die runs";
+  EXPECT_EQ(zw.gp->zombienoList[MC::Boss_Zombie2], 1) << "the level counts the kind with the report";
+  EXPECT_EQ(zw.dead[MC::Boss_Zombie2]->text, "1");
+  EXPECT_EQ(ash::PlayerPrefs::GetInt(Utility::NoOfZombiesKill, 0), 0) << "lifetime counters wait for Die";
   zw.Run(3.5);
   EXPECT_EQ(zw.gp->zombienoList[MC::Boss_Zombie2], 1);
-  EXPECT_EQ(zw.dead[MC::Boss_Zombie2]->text, "1");
   EXPECT_EQ(ash::PlayerPrefs::GetInt(Utility::NoOfBossZombie, 0), 1);
   EXPECT_EQ(ash::PlayerPrefs::GetInt(Utility::NoOfZombiesKill, 0), 1);
   EXPECT_EQ(zw.gp->zombieno, 1);

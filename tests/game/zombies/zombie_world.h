@@ -6,7 +6,7 @@
 #include "engine/ui/ui.h"
 #include "game/levelplay/Gameplay.h"
 #include "game/zombies/DamageHandler_Zombie.h"
-#include "game/zombies/ZombieTemplates.h"
+#include "game/content/ZombieTemplates.h"
 #include "kits/fps/damage.h"
 #include "tests/game/sim_world.h"
 

@@ -41,6 +41,9 @@ int main(int argc, char** argv) {
   cli.add_option("--scene", opt.startScene, "Start in this scene instead of the splash");
   cli.add_option("--level", opt.level, "M:L — start mission M, level L");
   cli.add_flag("--autoplay", opt.autoplay, "Let the bot play");
+  cli.add_option("--server", opt.server,
+                 "HOST:PORT of ashgrave-server for remote values, analytics and accounts (default: the stored "
+                 "setting RemoteServer; none: the built-in values)");
   std::string botDevice;
   cli.add_option("--autoplay-device", botDevice,
                  "How the bot plays a level: actions (default), keyboard (mouse and keys), gamepad, touch");

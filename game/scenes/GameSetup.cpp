@@ -1,19 +1,24 @@
 #include "game/scenes/GameSetup.h"
 
+#include <filesystem>
 #include <sstream>
 
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
+#include "engine/nav/nav_system.h"
+#include "engine/platform/application.h"
+#include "engine/prefs/prefs.h"
 #include "game/ads/HouseAds.h"
 #include "game/autoplay/AutoplayDirector.h"
-#include "engine/nav/nav_system.h"
 #include "game/content/Cache.h"
 #include "game/content/Clips.h"
 #include "game/content/ZombieKinds.h"
 #include "game/diagnostics/FpsDisplay.h"
 #include "game/diagnostics/HUDFPS.h"
 #include "game/economy/GunScriptableTables.h"
+#include "game/flow/SaveNotice.h"
 #include "game/levelplay/AUDIOCONTROLLER.h"
+#include "game/remoteconfig/RemoteConfigSystem.h"
 #include "game/scenes/Scenes.h"
 #include "game/social/GameLinks.h"
 #include "game/state/DataPath.h"
@@ -61,11 +66,25 @@ bool SetupGame(AppContext& ctx, std::string& firstScene, std::string& error) {
   w.resources.Register(EnvironmentTemplate());
   ash::fps::RegisterKitSandbox(w.scenes);  // `--scene KitSandbox`: the weapons test range
 
+  // The game never waits for another program's lock nor drops a write it cannot make now: the
+  // store keeps such writes and saves them off the frame; the player is told once.
+  if (ash::PrefsStore* store = ash::PlayerPrefs::bound()) store->KeepWritesThatFail();
+  GameObject& notice = w.CreateObject("SaveNotice");
+  notice.AddComponent<SaveNotice>();
+  w.DontDestroyOnLoad(notice);
+
   // Ads are optional: a broken ads file is reported and the game runs without them.
   std::string adsError;
   if (!InstallHouseAds(w, DataPath("ads.json"), {!ctx.options.headless, ctx.options.headless || ctx.options.autoplay},
                        adsError))
     ash::log::error("ads off: {}", adsError);
+  // The remote values, analytics and accounts: the server named on the command line, else the
+  // stored setting; with none the fetch fails and the game keeps its built-in values.
+  RemoteConfigOptions remote;
+  remote.server = !ctx.options.server.empty() ? ctx.options.server : PlayerPrefs::GetString(kRemoteServerPref, "");
+  remote.cacheDir = (std::filesystem::path(Application::persistentDataPath()) / "remote").string();
+  remote.settleSeconds = ctx.options.headless ? 3.0 : 0.0;  // headless: completions at a reproducible frame
+  InstallRemoteConfig(w, remote);
   if (ctx.options.showFps) {
     GameObject& fps = w.CreateObject("FrameRate");
     fps.AddComponent<HUDFPS>();

@@ -1,5 +1,6 @@
 #pragma once
 // Runs the real game binary (argv array, no shell) and collects its output.
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,7 +21,7 @@ inline std::string GameBinary() {
 
 struct RunResult {
   int exitCode = -1;
-  std::string output;  // stdout and stderr together
+  std::string output;  // stdout and stderr together (stdout only with RunGameStdoutOnly)
 };
 
 // How the child runs: environment changes, and a limit after which it is killed (SIGALRM, so
@@ -29,6 +30,7 @@ struct RunEnvironment {
   std::vector<std::string> unset;
   std::vector<std::pair<std::string, std::string>> set;
   unsigned timeoutSeconds = 600;
+  bool stderrToo = true;  // false: stderr goes to /dev/null, `output` is what was printed as data
 };
 
 inline RunResult RunGame(const std::vector<std::string>& args, const RunEnvironment& env = {}) {
@@ -38,7 +40,12 @@ inline RunResult RunGame(const std::vector<std::string>& args, const RunEnvironm
   pid_t pid = fork();
   if (pid == 0) {
     dup2(pipefd[1], 1);
-    dup2(pipefd[1], 2);
+    if (env.stderrToo) {
+      dup2(pipefd[1], 2);
+    } else {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 2);
+    }
     close(pipefd[0]);
     close(pipefd[1]);
     std::vector<std::string> all{GameBinary()};
@@ -62,6 +69,12 @@ inline RunResult RunGame(const std::vector<std::string>& args, const RunEnvironm
   waitpid(pid, &status, 0);
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
+}
+
+inline RunResult RunGameStdoutOnly(const std::vector<std::string>& args) {
+  RunEnvironment env;
+  env.stderrToo = false;
+  return RunGame(args, env);
 }
 
 inline std::vector<nlohmann::json> ReadTrace(const std::string& path) {

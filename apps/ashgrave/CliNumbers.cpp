@@ -37,4 +37,25 @@ std::optional<uint64_t> ParseSeed(std::string_view text) {
   return value;
 }
 
+std::optional<int32_t> ParseStoredInt(std::string_view text) {
+  const std::string_view digits = text.substr(!text.empty() && text.front() == '-' ? 1 : 0);
+  if (digits.empty()) return std::nullopt;
+  for (char c : digits)
+    if (c < '0' || c > '9') return std::nullopt;
+  int32_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<float> ParseStoredFloat(std::string_view text) {
+  const std::string_view rest = text.substr(!text.empty() && text.front() == '-' ? 1 : 0);
+  if (rest.empty() || !OnlyDecimalNumberCharacters(rest) || rest.front() == '+' || rest.front() == '-')
+    return std::nullopt;
+  float value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
 }  // namespace cli

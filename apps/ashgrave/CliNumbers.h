@@ -19,4 +19,12 @@ std::optional<double> ParseSeconds(std::string_view text, double maximum);
 // signs ("-1"), spaces and anything larger.
 std::optional<uint64_t> ParseSeed(std::string_view text);
 
+// `ashgrave prefs set KEY int VALUE`: an optional '-' and decimal digits, within a 32-bit int.
+// Refuses '+', spaces, hex and anything out of range.
+std::optional<int32_t> ParseStoredInt(std::string_view text);
+
+// `ashgrave prefs set KEY float VALUE`: a decimal number ("-2.5", "1e-3") that is finite as a
+// float. Refuses spaces, hex, "nan", "inf" and numbers beyond a float's range (3.4e38).
+std::optional<float> ParseStoredFloat(std::string_view text);
+
 }  // namespace cli

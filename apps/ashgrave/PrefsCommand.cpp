@@ -5,12 +5,9 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
-#include <climits>
-#include <cmath>
-#include <cstdint>
 #include <cstdio>
-#include <stdexcept>
 
+#include "apps/ashgrave/CliNumbers.h"
 #include "engine/app/app.h"
 #include "engine/prefs/prefs.h"
 #include "game/state/Utility.h"
@@ -24,6 +21,11 @@ const char* KeyProblem(const std::string& key) {
   for (unsigned char c : key)
     if (c < 0x20 || c == 0x7f) return "the key holds a tab, a line break or another control character";
   return nullptr;
+}
+
+int BadValue(const std::string& value, const char* what) {
+  std::fprintf(stderr, "ashgrave prefs: '%s' is not a valid %s\n", value.c_str(), what);
+  return 2;
 }
 
 }  // namespace
@@ -71,23 +73,16 @@ int RunPrefsCommand(const std::string& dataDirOption, const std::vector<std::str
       return 2;
     }
     bool written = false;
-    try {
-      size_t used = 0;
-      if (type == "int") {
-        long long v = std::stoll(value, &used);
-        if (used != value.size() || v < INT32_MIN || v > INT32_MAX) throw std::invalid_argument("int");
-        written = store->SetInt(key, int(v));
-      } else if (type == "float") {
-        float v = std::stof(value, &used);
-        if (used != value.size() || !std::isfinite(v)) throw std::invalid_argument("float");
-        written = store->SetFloat(key, v);
-      } else {
-        written = store->SetString(key, value);
-      }
-    } catch (const std::exception&) {
-      std::fprintf(stderr, "ashgrave prefs: '%s' is not a valid %s%s\n", value.c_str(), type.c_str(),
-                   type == "float" ? " (a finite number)" : "");
-      return 2;
+    if (type == "int") {
+      const auto v = cli::ParseStoredInt(value);
+      if (!v) return BadValue(value, "int (a whole number from -2147483648 to 2147483647)");
+      written = store->SetInt(key, *v);
+    } else if (type == "float") {
+      const auto v = cli::ParseStoredFloat(value);
+      if (!v) return BadValue(value, "float (a finite decimal number)");
+      written = store->SetFloat(key, *v);
+    } else {
+      written = store->SetString(key, value);
     }
     if (!written) {
       std::fprintf(stderr, "ashgrave prefs: the write of '%s' to '%s' failed (see the line above); nothing changed\n",

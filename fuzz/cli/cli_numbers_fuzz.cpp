@@ -1,7 +1,9 @@
-// The command line's number parsing fed arbitrary text: whatever it accepts is in range, and a
-// seed it accepts is the number the digits spell.
+// The command line's number parsing fed arbitrary text: whatever it accepts is in range, a seed
+// it accepts is the number the digits spell, and a stored int or float it accepts prints back as
+// a number that parses to the same value.
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string digits(text);
     digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
     if (std::to_string(*seed) != digits) __builtin_trap();
+  }
+  if (const auto i = cli::ParseStoredInt(text))
+    if (cli::ParseStoredInt(std::to_string(*i)) != i) __builtin_trap();
+  if (const auto f = cli::ParseStoredFloat(text)) {
+    if (!std::isfinite(*f)) __builtin_trap();
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%.9g", double(*f));  // the store's own text form
+    if (cli::ParseStoredFloat(shown) != f) __builtin_trap();
   }
   return 0;
 }

@@ -2,6 +2,7 @@
 // A room server on the in-memory network and one world per client, all on virtual clocks that
 // advance together: a round advances the network's clock by one frame, steps the server and
 // runs one frame of every world. Deterministic; no sockets.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,17 @@ class RoomRig {
     peers_.push_back(std::move(p));
     return *peers_.back();
   }
+  // A world without a client: the game under test makes its own through Factory().
+  Peer& AddWorld(uint64_t seed = 1) {
+    auto p = std::make_unique<Peer>();
+    p->clock = std::make_unique<VirtualClock>(kFrame);
+    p->world = std::make_unique<World>(*p->clock, seed);
+    peers_.push_back(std::move(p));
+    return *peers_.back();
+  }
+  net::TransportFactory Factory() {
+    return [this](const std::string&, uint16_t) { return net_.Connect(); };
+  }
   // Connects, then joins a random room or creates one of `maxPlayers`.
   Peer& Join(uint8_t maxPlayers = 3, net::Properties props = {}) {
     Peer& p = AddPeer(peers_.size() + 1);
@@ -62,11 +74,23 @@ class RoomRig {
     p.client->RemoveListener(id);
     return p;
   }
+  // Runs around each peer's frame (enter true before, false after): a test swaps in the
+  // peer's one-instance managers here, since every world of the process shares them.
+  std::function<void(size_t peer, bool enter)> aroundFrame;
   void Round() {
     clock_.Advance(kFrame);
     server_.Step();
-    for (auto& p : peers_)
-      if (p->world) p->world->Frame();
+    for (size_t i = 0; i < peers_.size(); ++i) {
+      if (!peers_[i]->world) continue;
+      if (aroundFrame) aroundFrame(i, true);
+      peers_[i]->world->Frame();
+      if (aroundFrame) aroundFrame(i, false);
+    }
+  }
+  size_t IndexOf(const Peer& p) const {
+    for (size_t i = 0; i < peers_.size(); ++i)
+      if (peers_[i].get() == &p) return i;
+    return SIZE_MAX;
   }
   void Rounds(int n) {
     for (int i = 0; i < n; ++i) Round();

@@ -1,0 +1,158 @@
+// The online road on the in-memory room server and virtual clocks: the lobby connects, joins or
+// creates a room of three, the countdown runs from "StartTime", empty seats get AI teammates,
+// the match starts when the countdown ends, kills are credited per client, and the winner alone
+// gets 100 cash once.
+#include <gtest/gtest.h>
+
+#include "tests/game/online/online_rig.h"
+
+using namespace ash;
+using test::OnlineRig;
+
+namespace {
+
+std::vector<std::string> Labels(const MenuManager& m) {
+  std::vector<std::string> out;
+  for (const auto& [label, kills] : m.playerSortList.items()) out.push_back(label + "=" + std::to_string(kills));
+  return out;
+}
+std::vector<std::string> RosterKeys(const MenuManager& m) {
+  std::vector<std::string> out;
+  for (const auto& [key, obj] : m.charAll.items()) out.push_back(key);
+  return out;
+}
+
+}  // namespace
+
+TEST(OnlineMatch, CountdownTextRoundsEachPart) {
+  const struct {
+    double seconds;
+    const char* text;
+  } cases[] = {{75.4, "01 : 15 "}, {59.7, "00 : 60 "}, {80, "01 : 20 "}, {150, "02 : 30 "}, {1.2, "00 : 01 "}};
+  for (const auto& c : cases) EXPECT_EQ(MenuManager::CountdownText(c.seconds), c.text) << c.seconds;
+}
+
+TEST(OnlineMatch, OneHumanGetsTwoTeammatesTheMatchStartsWhenTheCountdownEndsAndTheWinnerIsPaidOnce) {
+  OnlineRig on;
+  auto& a = on.AddClient(/*roomClosingTime=*/30, /*matchSeconds=*/20);
+  on.Connect(a);
+  on.In(a, [&] { a.menu->Connect(); });  // a second press while connecting does nothing
+  ASSERT_TRUE(on.RunUntil([&] { return a.menu->startTimer; }, 5));
+  net::NetClient* c = a.menu->client();
+  EXPECT_EQ(c->LocalPlayer()->nickname, "Player1");
+  EXPECT_EQ(c->RoomScene(), "DemoRoom") << "the master loads the match scene";
+  EXPECT_TRUE(c->RoomProperty("StartTime").has_value());
+  ASSERT_TRUE(on.RunUntil([&] { return a.menu->charAll.size() == 1; }, 2));
+  EXPECT_EQ(Labels(*a.menu), (std::vector<std::string>{"you=0"}));
+
+  // 5.4 s left: the countdown shows it; nothing filled yet.
+  on.RunUntil([&] { return a.menu->timer >= 30 - 25.4; }, 10);
+  EXPECT_EQ(a.menu->timertextOfRoomclose->text, MenuManager::CountdownText(30 - a.menu->timer));
+  EXPECT_TRUE(a.menu->spawnAi);
+
+  // At roomClosingTime − 10 s: two teammates, room closed, "OPPONENT FOUND".
+  ASSERT_TRUE(on.RunUntil([&] { return !a.menu->spawnAi; }, 20));
+  EXPECT_NEAR(a.menu->timer, 20, 0.05);
+  EXPECT_EQ(a.menu->statText->text, "OPPONENT FOUND");
+  EXPECT_FALSE(c->RoomOpen());
+  on.RunFor(0.5);
+  EXPECT_EQ(RosterKeys(*a.menu), (std::vector<std::string>{c->UserId(), "Player2", "Player3"}));
+  EXPECT_EQ(Labels(*a.menu), (std::vector<std::string>{"you=0", "Player2=0", "Player3=0"}));
+  EXPECT_FALSE(a.menu->inSideGame);
+
+  // The match starts when the countdown reaches 0; zombies come on the master.
+  ASSERT_TRUE(on.RunUntil([&] { return a.menu->inSideGame; }, 11));
+  EXPECT_NEAR(a.menu->timer, 30, 0.05);
+  ASSERT_TRUE(on.RunUntil([&] { return !on.All<ZombieHealthNew>(a).empty(); }, 2));
+
+  // A head shot deals 100 whatever the weapon: a kill for "you", who leads.
+  ZombieHealthNew* z = on.All<ZombieHealthNew>(a).front();
+  on.HeadShot(a, z);
+  on.RunFor(0.1);
+  EXPECT_EQ(Labels(*a.menu)[0], "you=1");
+  EXPECT_EQ(a.menu->winOrlooseText->text, "YOU WIN !");
+
+  // The match ends 20 s after its start: the board, the badge and 100 cash, once.
+  const int before = on.Cash();
+  ASSERT_TRUE(on.RunUntil([&] { return a.menu->matchend; }, 21));
+  EXPECT_TRUE(a.menu->scorePanel->activeSelf());
+  EXPECT_TRUE(a.menu->recievedCashObject->activeSelf());
+  EXPECT_EQ(on.Cash(), before + 100);
+  on.RunFor(2);
+  EXPECT_EQ(on.Cash(), before + 100);
+  EXPECT_TRUE(on.All<ZombieHealthNew>(a).empty()) << "every zombie goes when the score panel opens";
+}
+
+TEST(OnlineMatch, TwoHumansShareOneTeammateAndEachBoardCreditsItsOwnKills) {
+  OnlineRig on;
+  auto& a = on.AddClient(30, 60);
+  auto& b = on.AddClient(30, 60, /*charNo=*/1);
+  on.Connect(a);
+  ASSERT_TRUE(on.RunUntil([&] { return a.menu->startTimer; }, 5));
+  on.Connect(b);
+  ASSERT_TRUE(on.RunUntil([&] { return b.menu->startTimer && b.menu->charAll.size() == 2; }, 6));
+  EXPECT_EQ(b.menu->client()->LocalPlayer()->nickname, "Player2");
+  EXPECT_DOUBLE_EQ(a.menu->startTime, b.menu->startTime) << "both count down from the room's start time";
+  ASSERT_TRUE(on.RunUntil([&] { return a.menu->charAll.size() == 3 && b.menu->charAll.size() == 3; }, 25));
+  EXPECT_EQ(RosterKeys(*a.menu).back(), "Player3");
+  EXPECT_EQ(RosterKeys(*b.menu).back(), "Player3") << "the seat number comes from the master";
+  EXPECT_EQ(Labels(*a.menu), (std::vector<std::string>{"you=0", "Player2=0", "Player3=0"}));
+  EXPECT_EQ(Labels(*b.menu), (std::vector<std::string>{"Player1=0", "you=0", "Player3=0"}));
+  EXPECT_TRUE(on.RunUntil([&] { return b.menu->secondPlayerchar[1]->activeSelf() && b.menu->firstplayerCHar[0]->activeSelf(); }, 2))
+      << "each seat shows its player's character";
+
+  ASSERT_TRUE(on.RunUntil([&] { return a.menu->inSideGame && b.menu->inSideGame; }, 12));
+  ASSERT_TRUE(on.RunUntil([&] { return !on.All<ZombieHealthNew>(b).empty(); }, 3));
+  // B shoots a zombie it does not own: the master applies it, both boards credit B.
+  ZombieHealthNew* zb = on.All<ZombieHealthNew>(b).front();
+  const uint32_t id = zb->gameObject().GetComponent<character::NetworkView>()->viewId();
+  on.HeadShot(b, zb);
+  ASSERT_TRUE(on.RunUntil([&] { return b.menu->playerSortList.Find("you") && *b.menu->playerSortList.Find("you") == 1; }, 1));
+  on.RunFor(0.2);
+  EXPECT_EQ(*a.menu->playerSortList.Find("Player2"), 1);
+  EXPECT_EQ(*a.menu->playerSortList.Find("you"), 0);
+  EXPECT_EQ(b.menu->winOrlooseText->text, "YOU WIN !");
+  EXPECT_EQ(a.menu->winOrlooseText->text, "YOU LOOSE !");
+  EXPECT_FALSE(character::NetworkSession::Of(a.w())->ViewOf(id)->gameObject().GetComponent<ZombieHealthNew>()->IsAlive());
+}
+
+TEST(OnlineMatch, ThreeHumansNeedNoTeammateAndStartTenSecondsAfterTheThird) {
+  OnlineRig on;
+  auto& a = on.AddClient(80, 60);
+  auto& b = on.AddClient(80, 60);
+  auto& c = on.AddClient(80, 60);
+  for (auto* cl : {&a, &b, &c}) {
+    on.Connect(*cl);
+    on.RunFor(0.5);
+  }
+  ASSERT_TRUE(on.RunUntil([&] { return c.menu->charAll.size() == 3 && a.menu->charAll.size() == 3; }, 8));
+  EXPECT_EQ(c.menu->client()->LocalPlayer()->nickname, "Player3");
+  EXPECT_EQ(a.menu->statText->text, "OPPONENT FOUND");
+  const double registered = a.menu->client()->ServerTime();
+  ASSERT_TRUE(on.RunUntil([&] { return a.menu->inSideGame && c.menu->inSideGame; }, 12));
+  EXPECT_NEAR(a.menu->gamestarttime - registered, 10, 0.1);
+  EXPECT_TRUE(a.menu->spawnAi) << "no seat to fill";
+  EXPECT_TRUE(a.menu->client()->RoomOpen()) << "only seat filling closes the room";
+  for (auto* cl : {&a, &b, &c}) EXPECT_EQ(cl->menu->charAll.size(), 3u);
+}
+
+TEST(OnlineMatch, WhenPlayer1LeavesBeforeTheMatchTheOthersMoveUpAndStepBack) {
+  OnlineRig on;
+  auto& a = on.AddClient(80, 60);
+  auto& b = on.AddClient(80, 60);
+  auto& c = on.AddClient(80, 60);
+  for (auto* cl : {&a, &b, &c}) {
+    on.Connect(*cl);
+    on.RunFor(0.5);
+  }
+  ASSERT_TRUE(on.RunUntil([&] { return c.menu->charAll.size() == 3; }, 8));
+  const Vec3 before = on.MyCharacter(c)->transform().position();
+  on.Drop(a);
+  ASSERT_TRUE(on.RunUntil([&] { return b.menu->client()->PlayerCount() == 2 && c.menu->client()->PlayerCount() == 2; }, 3));
+  on.RunFor(0.2);
+  EXPECT_EQ(b.menu->client()->LocalPlayer()->nickname, "Player1");
+  EXPECT_EQ(c.menu->client()->LocalPlayer()->nickname, "Player2");
+  EXPECT_EQ(Labels(*c.menu), (std::vector<std::string>{"Player1=0", "you=0"}));
+  EXPECT_NEAR(on.MyCharacter(c)->transform().position().z, before.z - 10, 0.01f);
+  EXPECT_EQ(c.menu->charAll.size(), 2u);
+}

@@ -81,11 +81,9 @@ void MovementZombie::Update() {
   if (m && m->scorePanel && m->scorePanel->activeInHierarchy()) {
     // The match is over: every zombie goes, on every client (the master's removal is shared).
     auto* s = character::NetworkSession::Of(world());
-    if (s && s->client() && s->client()->InRoom()) {
-      if (IsMaster()) s->Destroy(gameObject());
-    } else {
-      world().Destroy(gameObject());
-    }
+    // The master removes it for the room; every other client drops its copy at once.
+    if (s && s->client() && s->client()->InRoom() && IsMaster()) s->Destroy(gameObject());
+    else world().Destroy(gameObject());
     return;
   }
   if (!IsMaster() || !m) return;

@@ -1,5 +1,6 @@
 #include "game/online/SpawnZombieManager.h"
 
+#include "game/online/MenuManager.h"
 #include "game/online/ZombieHealthNew.h"
 #include "kits/character/events.h"
 #include "kits/character/network.h"
@@ -47,7 +48,10 @@ void SpawnZombieManager::Update() {
       if (r) points.push_back(r.get());
     const int index = points.empty() ? -1 : random().Range(0, int(points.size()));
     auto* s = character::NetworkSession::Of(world());
-    if (index >= 0 && s && s->IsMasterClient() && LiveZombies() < maxLiveZombies) {
+    // After the match a new zombie would only remove itself on its first frame: none is made.
+    MenuManager* m = MenuManager::instance.get();
+    const bool over = m && m->scorePanel && m->scorePanel->activeInHierarchy();
+    if (index >= 0 && s && s->IsMasterClient() && !over && LiveZombies() < maxLiveZombies) {
       const bool lady = random().Range(0, 2) == 1;
       s->InstantiateRoomObject(lady ? "LadyNormalombie" : "MaleNormalZombie",
                                points[size_t(index)]->transform().position(), Quat(1, 0, 0, 0));

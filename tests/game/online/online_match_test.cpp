@@ -156,3 +156,104 @@ TEST(OnlineMatch, WhenPlayer1LeavesBeforeTheMatchTheOthersMoveUpAndStepBack) {
   EXPECT_NEAR(on.MyCharacter(c)->transform().position().z, before.z - 10, 0.01f);
   EXPECT_EQ(c.menu->charAll.size(), 2u);
 }
+
+TEST(OnlineMatch, ZombiesAttackOnceWithinReachAndLoseLimbs) {
+  OnlineRig on;
+  auto& a = on.AddClient(12, 120);
+  int attackCalls = 0;
+  on.Connect(a);
+  ASSERT_TRUE(on.RunUntil([&] { return a.menu->inSideGame; }, 20));
+  a.menu->client()->AddListener({.onRpc = [&](net::ViewHandle, const std::string& m, const net::Args&, const net::Player&) {
+    attackCalls += m == "AttackTrigger";
+  }});
+  ASSERT_TRUE(on.RunUntil([&] { return !on.All<MovementZombie>(a).empty(); }, 2));
+  MovementZombie* z = on.All<MovementZombie>(a).front();
+  on.RunFor(0.1);
+  const Ref<GameObject>* target = a.menu->charAll.Find(z->randomPlayer);
+  ASSERT_TRUE(target && *target);
+  auto* health = (*target)->GetComponent<character::CharacterHealth>();
+  const float full = health->value();
+
+  // Within 3 units: one "AttackTrigger" (not one a frame), then a blow every 1.2 s.
+  z->transform().SetPosition((*target)->transform().position() + Vec3(0, 0, 2));
+  on.RunFor(2.0);
+  EXPECT_TRUE(z->isAttacking);
+  EXPECT_EQ(attackCalls, 1);
+  EXPECT_FLOAT_EQ(health->value(), full - 10);
+
+  // The target steps out of reach: no blow lands across the arena; the zombie walks after it.
+  (*target)->transform().SetPosition((*target)->transform().position() + Vec3(0, 0, -20));
+  on.RunFor(2.5);
+  EXPECT_FLOAT_EQ(health->value(), full - 10);
+  EXPECT_FALSE(z->isAttacking);
+
+  // A leg shot makes it crawl and takes the leg; a hand shot takes the hand; neither kills.
+  auto* zh = z->gameObject().GetComponent<ZombieHealthNew>();
+  GameObject* me = on.MyCharacter(a);
+  on.In(a, [&] {
+    zh->Damage(10, Vec3(0), Vec3(0), 0, 1, 0, me, &z->transform().FindDeep("Leg")->gameObject());
+    zh->Damage(10, Vec3(0), Vec3(0), 0, 1, 0, me, &z->transform().FindDeep("Hand")->gameObject());
+  });
+  on.RunFor(0.1);
+  EXPECT_FALSE(z->transform().FindDeep("Leg")->gameObject().activeSelf());
+  EXPECT_FALSE(z->transform().FindDeep("Hand")->gameObject().activeSelf());
+  EXPECT_FLOAT_EQ(zh->value(), 80);
+  EXPECT_EQ(Labels(*a.menu)[0], "you=0");
+}
+
+TEST(OnlineMatch, EqualKillsKeepTheEarlierLeaderAndTheBoardSortsByKills) {
+  OnlineRig on;
+  auto& a = on.AddClient(12, 120);
+  on.Connect(a);
+  ASSERT_TRUE(on.RunUntil([&] { return a.menu->charAll.size() == 3; }, 10));
+  MenuManager& m = *a.menu;
+  on.In(a, [&] {
+    *m.scoreList.Find("Player3") = 2;
+    *m.playerSortList.Find("Player3") = 2;
+    *m.scoreList.Find(m.client()->UserId()) = 2;
+    *m.playerSortList.Find("you") = 2;
+    m.UpdateScoreShow();
+  });
+  EXPECT_EQ(m.winOrlooseText->text, "YOU WIN !") << "equal kills: the one added first leads";
+  EXPECT_EQ(m.punuserIDText[0]->text, "you");
+  EXPECT_EQ(m.punuserIDText[1]->text, "Player3");
+  EXPECT_EQ(m.punuserIDText[2]->text, "Player2");
+  EXPECT_EQ(m.punscoretext[2]->text, "0");
+  on.In(a, [&] {
+    *m.scoreList.Find("Player2") = 3;
+    m.UpdateScoreShow();
+  });
+  EXPECT_EQ(m.winOrlooseText->text, "YOU LOOSE !") << "a teammate in the lead makes the human lose";
+}
+
+TEST(OnlineMatch, AShortRoomTimeFillsAtOnceAndAMasterChangeMidMatchKeepsThePlaying) {
+  OnlineRig on;
+  auto& a = on.AddClient(0, 40);
+  auto& b = on.AddClient(0, 40);
+  on.Connect(a);
+  ASSERT_TRUE(on.RunUntil([&] { return !a.menu->spawnAi; }, 5));
+  EXPECT_LT(a.menu->timer, 0.1) << "seats filled on the first frame with timer > 0";
+  on.Connect(b);
+  ASSERT_TRUE(on.RunUntil([&] { return a.menu->inSideGame; }, 11));
+  on.RunFor(1);
+  EXPECT_NE(b.menu->client()->RoomName(), a.menu->client()->RoomName()) << "the room closed when its seats were filled";
+
+  // Another pair: two humans in the match, then the master goes.
+  OnlineRig on2;
+  auto& c = on2.AddClient(12, 40);
+  auto& d = on2.AddClient(12, 40);
+  on2.Connect(c);
+  on2.RunFor(0.5);
+  on2.Connect(d);
+  ASSERT_TRUE(on2.RunUntil([&] { return d.menu->inSideGame; }, 20));
+  ASSERT_TRUE(on2.RunUntil([&] { return on2.All<MovementZombie>(d).size() >= 3; }, 5));
+  on2.Drop(c);
+  ASSERT_TRUE(on2.RunUntil([&] { return d.menu->client()->IsMasterClient(); }, 3));
+  const size_t before = on2.All<MovementZombie>(d).size();
+  on2.RunFor(3);
+  EXPECT_GT(on2.All<MovementZombie>(d).size(), before) << "the new master spawns";
+  EXPECT_EQ(d.menu->charAll.size(), 2u) << "the leaver's character left the roster";
+  ASSERT_TRUE(on2.RunUntil([&] { return d.menu->matchend; }, 40));
+  on2.RunFor(0.5);
+  EXPECT_TRUE(on2.All<MovementZombie>(d).empty());
+}

@@ -60,6 +60,7 @@ void MenuManager::Awake() {
 void MenuManager::OnEnable() {
   if (!ClaimSingleInstance(*this, instance)) return;
   if (MissionController::instance) roomClosingTime = MissionController::instance->waitTimeforSearching;
+  if (OnlineOptions::roomWait >= 0) roomClosingTime = OnlineOptions::roomWait;
 }
 
 void MenuManager::Start() { log::info("lobby: ready (it connects only when asked)"); }
@@ -159,6 +160,7 @@ void MenuManager::OnConnectedToMaster() {
   if (!m_IsConnecting) return;  // the attempt timed out; the next connect joins at once
   StopCoroutine(connectTimeout_);
   net::NetClient* c = client();
+  world().trace.Emit("online_connected");
   c->SetLocalPlayerProperties({{character::kCharNo, int32_t(PlayerPrefs::GetInt(Utility::SELECTEDCHARACTER, 0))}});
   c->JoinRandomRoom();
   SetStatus("Joining an existing room.");
@@ -211,10 +213,17 @@ void MenuManager::Update() {
   net::NetClient* c = client();
   if (!c) return;
   timer = c->ServerTime() - startTime;
-  if (timer > 0 && timer - (roomClosingTime - 10) > 0) SpawnAiplayer();
+  // The listeners of "SpawnAi" (teammates, zombies, controls) live in the match scene: with a
+  // short waiting time the threshold can come before that scene is up, and then it waits for it.
+  if (timer > 0 && timer - (roomClosingTime - 10) > 0 && MatchSceneUp()) SpawnAiplayer();
   const double remaining = roomClosingTime - timer;
   if (static_cast<long long>(remaining) >= 1) SetText(timertextOfRoomclose, CountdownText(remaining));
   if (inSideGame) MatchClock();
+}
+
+bool MenuManager::MatchSceneUp() const {
+  const Scene* active = world().scenes.GetActiveScene();
+  return active && !world().scenes.hasPendingLoads() && active->name() == world().scenes.Canonical(m_SceneName);
 }
 
 void MenuManager::SpawnAiplayer() {

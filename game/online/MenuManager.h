@@ -104,6 +104,7 @@ class MenuManager : public ash::Component {
   // "{0} : {1} " of a time in seconds, each part with the pattern "00" (Part of the countdown).
   static std::string CountdownText(double seconds);
   ash::net::NetClient* client() const;
+  bool MatchSceneUp() const;  // the match scene is the active scene
   bool rewardPaid() const { return rewardPaid_; }
 
  private:

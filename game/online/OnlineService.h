@@ -10,6 +10,14 @@
 #include "server/embedded_server.h"
 #include "services/net/client.h"
 
+// The command line's online switches (defaults: the values of the game's data and scenes).
+struct OnlineOptions {
+  static inline bool online = false;        // --online: the autoplay bot plays an online match
+  static inline int charNo = -1;            // --char 0|1; < 0: the stored choice
+  static inline double roomWait = -1;       // --room-wait S; < 0: the remote/default waiting time
+  static inline double matchSeconds = -1;   // --match-seconds S; < 0: the scene's match length
+};
+
 class OnlineService : public ash::WorldSystem {
  public:
   explicit OnlineService(ash::World& world) : world_(world) {}

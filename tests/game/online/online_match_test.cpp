@@ -163,9 +163,11 @@ TEST(OnlineMatch, ZombiesAttackOnceWithinReachAndLoseLimbs) {
   int attackCalls = 0;
   on.Connect(a);
   ASSERT_TRUE(on.RunUntil([&] { return a.menu->inSideGame; }, 20));
-  a.menu->client()->AddListener({.onRpc = [&](net::ViewHandle, const std::string& m, const net::Args&, const net::Player&) {
+  net::NetListener calls;
+  calls.onRpc = [&](net::ViewHandle, const std::string& m, const net::Args&, const net::Player&) {
     attackCalls += m == "AttackTrigger";
-  }});
+  };
+  a.menu->client()->AddListener(calls);
   ASSERT_TRUE(on.RunUntil([&] { return !on.All<MovementZombie>(a).empty(); }, 2));
   MovementZombie* z = on.All<MovementZombie>(a).front();
   on.RunFor(0.1);

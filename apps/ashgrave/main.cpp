@@ -7,6 +7,7 @@
 #include "apps/ashgrave/PrefsCommand.h"
 #include "game/autoplay/BotHands.h"
 #include "game/menu/UIManager.h"
+#include "game/online/OnlineService.h"
 #include "game/scenes/GameSetup.h"
 
 
@@ -42,12 +43,24 @@ int main(int argc, char** argv) {
   prefsCmd->add_option("args", prefsArgs, "list | get KEY | set KEY TYPE VALUE | clear");
   prefsCmd->add_option("--data-dir", opt.dataDir, "Data directory");
 
+  // Online play.
+  std::string onlineServer;
+  int onlineChar = -1;
+  cli.add_flag("--online", OnlineOptions::online, "With --autoplay: play an online match (real time, also headless)");
+  cli.add_option("--server", onlineServer, "HOST:PORT of the room server (default: one inside the game)");
+  cli.add_option("--char", onlineChar, "The online character, 0 or 1")->check(CLI::Range(0, 1));
+  cli.add_option("--room-wait", OnlineOptions::roomWait, "Seconds a room waits for opponents")->check(CLI::Range(0.0, 3600.0));
+  cli.add_option("--match-seconds", OnlineOptions::matchSeconds, "Seconds of an online match")->check(CLI::Range(1.0, 3600.0));
+
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return cli.exit(e);
   }
   if (*prefsCmd) return RunPrefsCommand(opt.dataDir, prefsArgs);
+  OnlineService::server = onlineServer;
+  OnlineOptions::charNo = onlineChar;
+  opt.realTime = OnlineOptions::online;
   if (!botDevice.empty()) {
     const auto device = bot::ParseDevice(botDevice);
     if (!device) {

@@ -63,7 +63,7 @@ int RunApp(const AppOptions& options, const GameSetup& setup) {
   }
 
   std::unique_ptr<Clock> clock;
-  if (options.headless || options.virtualClock) clock = std::make_unique<VirtualClock>(1.0 / 60.0);
+  if ((options.headless && !options.realTime) || options.virtualClock) clock = std::make_unique<VirtualClock>(1.0 / 60.0);
   else clock = std::make_unique<WallClock>();
   auto worldPtr = std::make_unique<World>(*clock, options.seed);
   World& world = *worldPtr;
@@ -116,10 +116,16 @@ int RunApp(const AppOptions& options, const GameSetup& setup) {
   // A paused game clock must not keep a timed run alive for ever: real time caps it too.
   const double realCap = options.quitAfter >= 0 ? options.quitAfter * 4 + 60 : -1;
 
+  double nextRealTimeFrame = 0;  // headless on the wall clock: frames paced at 60 per second
   while (!world.quitRequested) {
     if (frontend && !frontend->PumpEvents()) break;
     world.Frame();
     if (frontend) frontend->Present();
+    if (!frontend && options.realTime) {
+      const double now = clock->Now();
+      nextRealTimeFrame = std::max(nextRealTimeFrame + 1.0 / 60.0, now - 0.1);
+      if (nextRealTimeFrame > now) clock->SleepFor(nextRealTimeFrame - now);
+    }
     while (nextShot < shots.size() && double(world.time.time) >= shots[nextShot].first) {
       if (frontend) frontend->Screenshot(shots[nextShot].second);
       else log::warn("screenshot '{}' skipped: headless runs have no window", shots[nextShot].second);

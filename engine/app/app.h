@@ -22,6 +22,7 @@ struct AppOptions {
   bool fullscreen = false;
   bool showFps = false;
   bool virtualClock = false;  // a window on the virtual clock: reproducible screenshots at any speed
+  bool realTime = false;      // headless on the wall clock (online play follows the server's clock)
   std::vector<std::pair<double, std::string>> screenshots;  // game time, PNG path
   std::string startScene;  // empty: the game's first scene
   // Game-level switches, read by the game's setup.

@@ -14,6 +14,7 @@
 #include "game/online/AIPlayerSpawner.h"
 #include "game/online/CharacterInitializer.h"
 #include "game/online/DummyFire.h"
+#include "game/online/GetCanvasType.h"
 #include "game/online/MenuManager.h"
 #include "game/online/MovementZombie.h"
 #include "game/online/OnlineService.h"
@@ -131,6 +132,21 @@ void BuildOnlineMatchScene(World& w) {
     g.transform().SetPosition(Vec3(float(i) * 12, 0, 17));
     zombies->spawnZombie.push_back(g.self());
   }
+  // The match HUD: child 0 the controls, child 1 the weapon pictures, the clock in its frame.
+  GameObject& hud = ui::Canvas(w, "MatchHud", 5);
+  auto* hudc = hud.AddComponent<GetCanvasType>();
+  GameObject& controls = ui::Node(w, hud, "Controls", ui::Place::Fill());
+  auto& fire = ui::Panel(w, controls, "FireButton", ui::Place::At({1, 0}, {-120, 140}, {150, 150}), Color{0.6f, 0.12f, 0.08f, 0.8f});
+  ui::Label(w, fire.gameObject(), "Text", ui::Place::Fill(), "FIRE", 30);
+  hudc->controlsimage.push_back(fire.gameObject().self());
+  GameObject& weapons = ui::Node(w, hud, "Weapons", ui::Place::Fill());
+  hudc->primaryWeaponimage = ui::Panel(w, weapons, "PrimaryWeapon", ui::Place::At({1, 0}, {-300, 60}, {140, 70}), Color{0.2f, 0.2f, 0.25f, 0.8f}).self<Image>();
+  hudc->secondaryWeaponImage = ui::Panel(w, weapons, "SecondaryWeapon", ui::Place::At({1, 0}, {-450, 60}, {140, 70}), Color{0.2f, 0.2f, 0.25f, 0.8f}).self<Image>();
+  weapons.SetActive(false);
+  GameObject& frame = ui::Panel(w, hud, "TimerFrame", ui::Place::At({0.5f, 1}, {0, -40}, {220, 56}), Color{0, 0, 0, 0.6f}).gameObject();
+  hudc->textTimer = frame.self();
+  hudc->timertext = ui::Label(w, frame, "Timer", ui::Place::Fill(), "", 32).self<Text>();
+
   if (MenuManager::instance) {
     MenuManager::instance->mAxtimer = OnlineOptions::matchSeconds >= 0 ? OnlineOptions::matchSeconds : kOnlineMatchSeconds;
     MenuManager::instance->m_MaxPlayerCount = 3;

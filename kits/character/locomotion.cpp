@@ -44,6 +44,7 @@ void CharacterLocomotion::Update() {
 bool CharacterLocomotion::TryStartAbility(Ability* a) {
   if (!a || a->active() || !a->CanStart()) return false;
   a->active_ = true;
+  ++a->starts_;
   a->OnStart();
   return true;
 }

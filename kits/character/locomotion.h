@@ -20,6 +20,7 @@ class Ability {
   virtual ~Ability() = default;
   virtual const char* name() const = 0;
   bool active() const { return active_; }
+  int starts() const { return starts_; }  // how often it was started
   virtual bool CanStart() const { return true; }
 
  protected:
@@ -31,6 +32,7 @@ class Ability {
 
  private:
   bool active_ = false;
+  int starts_ = 0;
 };
 
 // Aiming: the character faces its look source's target while active.

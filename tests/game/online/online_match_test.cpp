@@ -4,6 +4,9 @@
 // gets 100 cash once.
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "game/online/GetCanvasType.h"
 #include "tests/game/online/online_rig.h"
 
 using namespace ash;
@@ -30,6 +33,10 @@ TEST(OnlineMatch, CountdownTextRoundsEachPart) {
     const char* text;
   } cases[] = {{75.4, "01 : 15 "}, {59.7, "00 : 60 "}, {80, "01 : 20 "}, {150, "02 : 30 "}, {1.2, "00 : 01 "}};
   for (const auto& c : cases) EXPECT_EQ(MenuManager::CountdownText(c.seconds), c.text) << c.seconds;
+  EXPECT_EQ(DD::ClockText(150), "02:30");
+  EXPECT_EQ(GetCanvasType::PictureOf("GUN5"), 0) << "the fifth weapon shows the first picture";
+  EXPECT_EQ(GetCanvasType::PictureOf("GUN4"), 3);
+  EXPECT_EQ(GetCanvasType::PictureOf("GUN"), -1);
 }
 
 TEST(OnlineMatch, OneHumanGetsTwoTeammatesTheMatchStartsWhenTheCountdownEndsAndTheWinnerIsPaidOnce) {
@@ -258,4 +265,43 @@ TEST(OnlineMatch, AShortRoomTimeFillsAtOnceAndAMasterChangeMidMatchKeepsThePlayi
   ASSERT_TRUE(on2.RunUntil([&] { return d.menu->matchend; }, 40));
   on2.RunFor(0.5);
   EXPECT_TRUE(on2.All<MovementZombie>(d).empty());
+}
+
+TEST(OnlineMatch, TeammatesStartFiringTwentySecondsInSeatThreeEveryTwoSeatTwoEveryThreeAndAHalf) {
+  OnlineRig on;
+  auto& a = on.AddClient(12, 120);
+  on.Connect(a);
+  ASSERT_TRUE(on.RunUntil([&] { return on.All<DummyFire>(a).size() == 2; }, 10));
+  const float created = a.w().time.time;
+  std::map<int, float> firstShot;
+  std::map<int, int> starts;
+  ASSERT_TRUE(on.RunUntil([&] {
+    for (DummyFire* d : on.All<DummyFire>(a)) {
+      const int n = d->useability ? d->useability->starts() : 0;
+      if (n > 0 && !firstShot.count(d->aicahrno)) firstShot[d->aicahrno] = a.w().time.time - created;
+      starts[d->aicahrno] = n;
+    }
+    return a.w().time.time - created > 31;
+  }, 35));
+  EXPECT_NEAR(firstShot[3], 22, 0.1);
+  EXPECT_NEAR(firstShot[2], 23.5, 0.1);
+  EXPECT_EQ(starts[3], 5);  // 22, 24, 26, 28, 30
+  EXPECT_EQ(starts[2], 3);  // 23.5, 27, 30.5
+  EXPECT_GT(on.All<DummyFire>(a).front()->useability->uses(), 0);
+}
+
+TEST(OnlineMatch, AJoinerEarlierThanTheStartTimeWaitsForIt) {
+  OnlineRig on;
+  auto& a = on.AddClient(80, 60);
+  auto& b = on.AddClient(80, 60);
+  on.Connect(a);
+  ASSERT_TRUE(on.RunUntil([&] { return a.menu->client() && a.menu->client()->InRoom(); }, 3));
+  a.w().time.timeScale = 0;  // the master's 2-s routine stalls (a slow machine)
+  on.Connect(b);
+  on.RunFor(4);
+  EXPECT_FALSE(b.menu->client()->RoomProperty("StartTime").has_value());
+  EXPECT_FALSE(b.menu->startTimer) << "no start time yet: no countdown";
+  a.w().time.timeScale = 1;
+  ASSERT_TRUE(on.RunUntil([&] { return b.menu->startTimer; }, 4));
+  EXPECT_DOUBLE_EQ(b.menu->startTime, a.menu->startTime);
 }

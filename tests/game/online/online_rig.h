@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/prefs/prefs.h"
 #include "game/online/AIPlayerSpawner.h"
 #include "game/online/DummyFire.h"
@@ -55,11 +57,15 @@ inline void RegisterTestTemplates(World& w) {
       for (auto [part, tag] : {std::pair{"Head", "ZombieHead"}, {"Leg", "ZombieLeg"}, {"Hand", "ZombieHand"}}) {
         GameObject& o = root.world().CreateObject(part, &root.transform());
         o.tag = tag;
+        o.layer = 25;  // the zombies' hit colliders
+        o.transform().SetLocalPosition(Vec3(0, 1, 0));
+        o.AddComponent<BoxCollider>()->size = Vec3(0.3f);
       }
     }});
 }
 
 inline void BuildTestDemoRoom(World& w) {
+  w.GetOrAddSystem<PhysicsWorld>();
   GameObject& spawn = w.CreateObject("SpawnManager");
   spawn.AddComponent<character::SpawnManager>()->characterTemplates = {"Male1Multiplayer", "Male2Multiplayer"};
   GameObject& ai = w.CreateObject("AIPlayerSpawner");

@@ -2,6 +2,8 @@
 // On each character: its replicated `score` (the owner writes one int, the others read it) and
 // `CheckLocalPlayer`'s rule that only the local player's character shows on-screen controls
 // (and carries the first-person camera).
+#include <cmath>
+
 #include "engine/core/world.h"
 #include "kits/character/network.h"
 
@@ -30,4 +32,20 @@ class OnlinePlayerWeapon : public ash::Component {
  private:
   void Shoot();
   int shots_ = 0;
+};
+
+// The local player's hands on its character: "Horizontal"/"Vertical" walk (relative to the view),
+// "Mouse X" turns, "Fire" held uses the item at what the view's centre ray strikes on the zombies'
+// layer (within `range`). Acts only on the character this client owns.
+class OnlinePlayerInput : public ash::Component {
+ public:
+  float walkSpeed = 4;        // m/s
+  float turnPerUnit = 0.15f;  // degrees of yaw per unit of "Mouse X"
+  float range = 60;           // metres
+  int targetMask = 1 << 25;   // the zombies' hit colliders
+  ash::Vec3 eye{0, 1.6f, 0};
+  void Update() override;
+
+ private:
+  bool firing_ = false;
 };

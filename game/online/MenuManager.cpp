@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/platform/application.h"
 #include "engine/prefs/prefs.h"
+#include "engine/ui/interface.h"
 #include "game/ads/AdMob.h"
 #include "game/flow/SceneManagement.h"
 #include "game/online/OnlineService.h"
@@ -61,6 +63,7 @@ void MenuManager::OnEnable() {
   if (!ClaimSingleInstance(*this, instance)) return;
   if (MissionController::instance) roomClosingTime = MissionController::instance->waitTimeforSearching;
   if (OnlineOptions::roomWait >= 0) roomClosingTime = OnlineOptions::roomWait;
+  AdMob::dynamicButtonChanged = [this](float banner) { DynamicButtonChanged(banner); };
 }
 
 void MenuManager::Start() { log::info("lobby: ready (it connects only when asked)"); }
@@ -68,7 +71,11 @@ void MenuManager::Start() { log::info("lobby: ready (it connects only when asked
 void MenuManager::OnDestroy() {
   character::UnregisterAll(world(), this);
   if (net::NetClient* c = client(); c && listenerId_) c->RemoveListener(listenerId_);
-  if (instance.get() == this) instance = nullptr;
+  // The live lobby, or one that let go of `instance` when leaving: its hooks go with it.
+  if (instance.get() == this || !instance) {
+    instance = nullptr;
+    AdMob::dynamicButtonChanged = nullptr;
+  }
 }
 
 void MenuManager::Log(const std::string& text) {
@@ -420,8 +427,15 @@ void MenuManager::Disconnect() {
 void MenuManager::DynamicButtonChanged(float adPixel) {
   if (!connectButton) return;
   auto* rt = connectButton->GetComponent<RectTransform>();
-  if (!rt) return;
-  // (H − safe height) + banner + 10 screen pixels from the bottom, as the main menu lifts its buttons.
-  (void)adPixel;
-  log::info("lobby: connect button lifted above a banner of {} px", adPixel);
+  const Canvas* canvas = nullptr;
+  for (const Transform* p = &connectButton->transform(); p; p = p->parent())
+    if (auto* c = p->gameObject().GetComponent<Canvas>()) canvas = c;
+  if (!rt || !canvas) return;
+  // The pivot goes to (H − safe height) + banner + 10 screen pixels above the bottom edge, as the
+  // main menu lifts its buttons; x and depth stay.
+  const float target = float(Screen::height()) - Screen::safeArea().height + adPixel + 10.0f;
+  const Rect r = ScreenRectOf(*rt);
+  const float pivotFromBottom = Canvas::screenSize.y - (r.y + r.height * (1.0f - rt->pivot.y));
+  const float scale = canvas->scaleFactor();
+  if (scale > 0) rt->anchoredPosition.y += (target - pivotFromBottom) / scale;
 }

@@ -62,6 +62,7 @@ void Character(GameObject& root, Color look, bool teammate) {
     root.AddComponent<CharacterInitializer>();
     root.AddComponent<CheckLocalPlayer>();
     root.AddComponent<OnlinePlayerWeapon>();
+    root.AddComponent<OnlinePlayerInput>();
   }
 }
 

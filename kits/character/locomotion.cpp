@@ -1,5 +1,7 @@
 #include "kits/character/locomotion.h"
 
+#include "kits/character/network.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -24,6 +26,12 @@ void CharacterLocomotion::Awake() { yaw = transform().eulerAngles().y; }
 
 void CharacterLocomotion::Update() {
   const float dt = time().deltaTime;
+  // A character controlled elsewhere follows its stream; only its abilities tick here.
+  if (auto* view = gameObject().GetComponent<NetworkView>(); view && !view->IsMine()) {
+    for (auto& a : abilities_)
+      if (a->active()) a->Tick(dt);
+    return;
+  }
   Vec3 v(moveInput.x, 0, moveInput.z);
   const float len = std::sqrt(v.x * v.x + v.z * v.z);
   if (len > maxSpeed && len > 0) v *= maxSpeed / len;

@@ -4,7 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 BUILD_DIR=${BUILD_DIR:-build}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DASH_BUILD_TESTS=OFF -DASH_BUILD_BENCH=OFF >/dev/null
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DASH_BUILD_TESTS=OFF -DASH_BUILD_BENCH=OFF \
+  -DASH_FUZZ=OFF -DASH_SKIP_MODULES= >/dev/null
 cmake --build "$BUILD_DIR" -j "$(nproc)" --target ashgrave
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$BUILD_DIR/apps/ashgrave/ashgrave" "$@"

@@ -4,7 +4,10 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 BUILD_DIR=${BUILD_DIR:-build}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Every option this script relies on is set here: a cache left by run.sh (tests and benchmarks
+# off) or by an earlier configuration must not decide what is built and run.
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DASH_BUILD_TESTS=ON -DASH_BUILD_BENCH=ON \
+  -DASH_FUZZ=OFF -DASH_SKIP_MODULES= >/dev/null
 cmake --build "$BUILD_DIR" -j "$(nproc)"
 export SDL_AUDIODRIVER=dummy
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" --timeout 600

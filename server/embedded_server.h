@@ -33,8 +33,9 @@ class EmbeddedServer {
 };
 
 // Runs `server` on `transport` until `stop` reads true: steps, then sleeps until network activity
-// or `idleSeconds` pass. Used by the embedded server and the dedicated executable.
+// or `idleSeconds` pass (packets wake it at once; the server sends only in answer to them, and its
+// timers need 0.1 s). Used by the embedded server and the dedicated executable.
 void RunServerLoop(RoomServer& server, net::Transport& transport, const std::atomic<bool>& stop,
-                   double idleSeconds = 0.002);
+                   double idleSeconds = 0.01);
 
 }  // namespace ash::server

@@ -11,54 +11,54 @@ namespace ash::server {
 namespace {
 
 constexpr const char* kNowLua =
-    "local t = redis.call('TIME') local now = tonumber(t[1]) + tonumber(t[2]) / 1000000 ";
+    "local P = ARGV[1] local t = redis.call('TIME') local now = tonumber(t[1]) + tonumber(t[2]) / 1000000 ";
 
 const std::string kOpenLua = std::string(kNowLua) +
-    "local key = 'ashgrave:room:' .. ARGV[1] "
-    "redis.call('HSET', key, 'host', ARGV[2], 'port', ARGV[3], 'max', ARGV[4], 'players', 1, "
-    "  'order', redis.call('INCR', 'ashgrave:order')) "
-    "redis.call('EXPIRE', key, ARGV[5]) "
-    "redis.call('DEL', 'ashgrave:tickets:' .. ARGV[1]) "
-    "redis.call('SADD', 'ashgrave:open', ARGV[1]) return 1";
+    "local key = P .. 'room:' .. ARGV[2] "
+    "redis.call('HSET', key, 'host', ARGV[3], 'port', ARGV[4], 'max', ARGV[5], 'players', 1, "
+    "  'order', redis.call('INCR', P .. 'order')) "
+    "redis.call('EXPIRE', key, ARGV[6]) "
+    "redis.call('DEL', P .. 'tickets:' .. ARGV[2]) "
+    "redis.call('SADD', P .. 'open', ARGV[2]) return 1";
 
 const std::string kReserveLua = std::string(kNowLua) +
     "local best, bestSeats, bestOrder = nil, -1, 0 "
-    "for _, name in ipairs(redis.call('SMEMBERS', 'ashgrave:open')) do "
-    "  local r = redis.call('HMGET', 'ashgrave:room:' .. name, 'players', 'max', 'order') "
+    "for _, name in ipairs(redis.call('SMEMBERS', P .. 'open')) do "
+    "  local r = redis.call('HMGET', P .. 'room:' .. name, 'players', 'max', 'order') "
     "  if r[1] and r[2] then "
-    "    local tk = 'ashgrave:tickets:' .. name "
+    "    local tk = P .. 'tickets:' .. name "
     "    redis.call('ZREMRANGEBYSCORE', tk, '-inf', now) "
     "    local seats = tonumber(r[1]) + redis.call('ZCARD', tk) "
     "    local order = tonumber(r[3]) "
     "    if seats < tonumber(r[2]) and (seats > bestSeats or (seats == bestSeats and order < bestOrder)) then "
     "      best, bestSeats, bestOrder = name, seats, order end "
-    "  else redis.call('SREM', 'ashgrave:open', name) end "
+    "  else redis.call('SREM', P .. 'open', name) end "
     "end "
     "if not best then return false end "
-    "redis.call('ZADD', 'ashgrave:tickets:' .. best, now + tonumber(ARGV[2]), ARGV[1]) "
-    "local h = redis.call('HMGET', 'ashgrave:room:' .. best, 'host', 'port') "
+    "redis.call('ZADD', P .. 'tickets:' .. best, now + tonumber(ARGV[3]), ARGV[2]) "
+    "local h = redis.call('HMGET', P .. 'room:' .. best, 'host', 'port') "
     "return {best, h[1], h[2]}";
 
 const std::string kClaimLua = std::string(kNowLua) +
-    "local tk = 'ashgrave:tickets:' .. ARGV[1] "
+    "local tk = P .. 'tickets:' .. ARGV[2] "
     "redis.call('ZREMRANGEBYSCORE', tk, '-inf', now) "
-    "if redis.call('ZREM', tk, ARGV[2]) == 1 and redis.call('EXISTS', 'ashgrave:room:' .. ARGV[1]) == 1 then "
-    "  redis.call('HINCRBY', 'ashgrave:room:' .. ARGV[1], 'players', 1) return 1 end "
+    "if redis.call('ZREM', tk, ARGV[3]) == 1 and redis.call('EXISTS', P .. 'room:' .. ARGV[2]) == 1 then "
+    "  redis.call('HINCRBY', P .. 'room:' .. ARGV[2], 'players', 1) return 1 end "
     "return 0";
 
 const std::string kLeftLua =
-    "local key = 'ashgrave:room:' .. ARGV[1] "
+    "local P = ARGV[1] local key = P .. 'room:' .. ARGV[2] "
     "if redis.call('EXISTS', key) == 1 and tonumber(redis.call('HGET', key, 'players')) > 0 then "
     "  redis.call('HINCRBY', key, 'players', -1) end return 1";
 
 const std::string kCloseLua =
-    "redis.call('DEL', 'ashgrave:room:' .. ARGV[1], 'ashgrave:tickets:' .. ARGV[1]) "
-    "redis.call('SREM', 'ashgrave:open', ARGV[1]) return 1";
+    "local P = ARGV[1] redis.call('DEL', P .. 'room:' .. ARGV[2], P .. 'tickets:' .. ARGV[2]) "
+    "redis.call('SREM', P .. 'open', ARGV[2]) return 1";
 
 const std::string kSetOpenLua =
-    "if redis.call('EXISTS', 'ashgrave:room:' .. ARGV[1]) == 0 then return 0 end "
-    "if ARGV[2] == '1' then redis.call('SADD', 'ashgrave:open', ARGV[1]) "
-    "else redis.call('SREM', 'ashgrave:open', ARGV[1]) end return 1";
+    "local P = ARGV[1] if redis.call('EXISTS', P .. 'room:' .. ARGV[2]) == 0 then return 0 end "
+    "if ARGV[3] == '1' then redis.call('SADD', P .. 'open', ARGV[2]) "
+    "else redis.call('SREM', P .. 'open', ARGV[2]) end return 1";
 
 }  // namespace
 
@@ -69,7 +69,8 @@ struct RedisDirectory::Reply {
   }
 };
 
-std::unique_ptr<RedisDirectory> RedisDirectory::Connect(const std::string& address, std::string& error) {
+std::unique_ptr<RedisDirectory> RedisDirectory::Connect(const std::string& address, const std::string& gameVersion,
+                                                       std::string& error) {
   const auto colon = address.rfind(':');
   if (colon == std::string::npos || colon == 0) {
     error = "must be HOST:PORT";
@@ -77,6 +78,7 @@ std::unique_ptr<RedisDirectory> RedisDirectory::Connect(const std::string& addre
   }
   std::unique_ptr<RedisDirectory> d(new RedisDirectory());
   d->host_ = address.substr(0, colon);
+  d->prefix_ = "ashgrave:" + gameVersion + ":";
   try {
     d->port_ = std::stoi(address.substr(colon + 1));
   } catch (...) {
@@ -141,21 +143,21 @@ std::unique_ptr<RedisDirectory::Reply> RedisDirectory::Run(const std::vector<std
 }
 
 bool RedisDirectory::Open(const std::string& room, const ServerAddress& server, int maxPlayers) {
-  return Run({"EVAL", kOpenLua, "0", room, server.host, std::to_string(server.port), std::to_string(maxPlayers),
+  return Run({"EVAL", kOpenLua, "0", prefix_, room, server.host, std::to_string(server.port), std::to_string(maxPlayers),
               std::to_string(kRoomTtlSeconds)}) != nullptr;
 }
 
-void RedisDirectory::Close(const std::string& room) { Run({"EVAL", kCloseLua, "0", room}); }
+void RedisDirectory::Close(const std::string& room) { Run({"EVAL", kCloseLua, "0", prefix_, room}); }
 
 void RedisDirectory::SetOpen(const std::string& room, bool open) {
-  Run({"EVAL", kSetOpenLua, "0", room, open ? "1" : "0"});
+  Run({"EVAL", kSetOpenLua, "0", prefix_, room, open ? "1" : "0"});
 }
 
-void RedisDirectory::Left(const std::string& room) { Run({"EVAL", kLeftLua, "0", room}); }
+void RedisDirectory::Left(const std::string& room) { Run({"EVAL", kLeftLua, "0", prefix_, room}); }
 
 std::optional<Reservation> RedisDirectory::Reserve(double) {
   const std::string ticket = RandomHex(rng_, 12);
-  auto reply = Run({"EVAL", kReserveLua, "0", ticket, std::to_string(kTicketSeconds)});
+  auto reply = Run({"EVAL", kReserveLua, "0", prefix_, ticket, std::to_string(kTicketSeconds)});
   if (!reply || reply->r->type != REDIS_REPLY_ARRAY || reply->r->elements != 3) return std::nullopt;
   const auto str = [&](size_t i) {
     const redisReply* e = reply->r->element[i];
@@ -171,16 +173,16 @@ std::optional<Reservation> RedisDirectory::Reserve(double) {
 }
 
 bool RedisDirectory::Claim(const std::string& room, const std::string& ticket, double) {
-  auto reply = Run({"EVAL", kClaimLua, "0", room, ticket});
+  auto reply = Run({"EVAL", kClaimLua, "0", prefix_, room, ticket});
   return reply && reply->r->type == REDIS_REPLY_INTEGER && reply->r->integer == 1;
 }
 
 void RedisDirectory::KeepAlive(const std::vector<std::string>& rooms) {
-  for (const std::string& room : rooms) Run({"EXPIRE", "ashgrave:room:" + room, std::to_string(kRoomTtlSeconds)});
+  for (const std::string& room : rooms) Run({"EXPIRE", prefix_ + "room:" + room, std::to_string(kRoomTtlSeconds)});
 }
 
 std::string RedisDirectory::NewRoomName() {
-  auto reply = Run({"INCR", "ashgrave:roomseq"});
+  auto reply = Run({"INCR", prefix_ + "roomseq"});
   const long long n = reply && reply->r->type == REDIS_REPLY_INTEGER ? reply->r->integer : 0;
   return "room-" + std::to_string(n) + "-" + RandomHex(rng_, 3);
 }

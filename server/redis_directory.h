@@ -4,7 +4,7 @@
 // so each runs atomically inside Redis: two joins racing for the last seat cannot both get it.
 // Expiry uses Redis's own clock (TIME), the one clock all processes share.
 //
-// Keys (prefix "ashgrave:"): room:<name> hash {host, port, max, players, order}, expiring
+// Keys (prefix "ashgrave:<game version>:"): room:<name> hash {host, port, max, players, order}, expiring
 // kRoomTtlSeconds after its server last kept it alive; tickets:<name>
 // sorted set ticket -> expiry (seconds); open: set of open room names; order, roomseq: counters.
 // Every value reaches Redis as a separate argument (never spliced into a command or script).
@@ -25,8 +25,11 @@ namespace ash::server {
 
 class RedisDirectory final : public RoomDirectory {
  public:
-  // `address` is HOST:PORT. Null with `error` set when Redis cannot be reached.
-  static std::unique_ptr<RedisDirectory> Connect(const std::string& address, std::string& error);
+  // `address` is HOST:PORT. Rooms are listed per game version (servers of two versions, as during
+  // a rolling upgrade, never send players to each other). Null with `error` set when Redis cannot
+  // be reached.
+  static std::unique_ptr<RedisDirectory> Connect(const std::string& address, const std::string& gameVersion,
+                                                 std::string& error);
   ~RedisDirectory() override;
 
   bool Open(const std::string& room, const ServerAddress& server, int maxPlayers) override;
@@ -45,6 +48,7 @@ class RedisDirectory final : public RoomDirectory {
   struct Reply;
   std::unique_ptr<Reply> Run(const std::vector<std::string>& args);
   std::string host_;
+  std::string prefix_;  // "ashgrave:<game version>:"
   int port_ = 0;
   redisContext* ctx_ = nullptr;
   std::mt19937_64 rng_{std::random_device{}()};

@@ -228,11 +228,16 @@ void RoomServer::OnHello(Peer& p, const Hello& m) {
 
 void RoomServer::OnJoinRandom(Peer& p) {
   const double now = clock_.Now();
+  // One held seat per connection: a peer cannot block a fleet's seats by asking again and again.
+  if (now < p.seatHeldUntil) return Send(p.id, JoinFailed{Refusal::NoRoom, "a seat is already held for this client"});
   // A reservation for a room this server holds is claimed at once; one elsewhere is a redirect.
   for (int attempt = 0; attempt < 4; ++attempt) {
     std::optional<Reservation> res = directory_.Reserve(now);
     if (!res) return Send(p.id, JoinFailed{Refusal::NoRoom, "no open room with a free seat"});
-    if (!(res->server == settings_.address)) return Send(p.id, Redirect{res->server.host, res->server.port, res->room, res->ticket});
+    if (!(res->server == settings_.address)) {
+      p.seatHeldUntil = now + kTicketSeconds;
+      return Send(p.id, Redirect{res->server.host, res->server.port, res->room, res->ticket});
+    }
     auto it = rooms_.find(res->room);
     if (it != rooms_.end() && directory_.Claim(res->room, res->ticket, now)) {
       if (it->second.open && it->second.members.size() < it->second.maxPlayers) return EnterRoom(p, it->second);
@@ -248,9 +253,9 @@ void RoomServer::OnJoinReserved(Peer& p, const JoinReserved& m) {
   auto it = rooms_.find(m.room);
   if (it == rooms_.end() || !directory_.Claim(m.room, m.ticket, clock_.Now()))
     return Send(p.id, JoinFailed{Refusal::NoRoom, "the reserved seat is gone"});
-  if (it->second.members.size() >= it->second.maxPlayers) {
-    directory_.Left(m.room);
-    return Send(p.id, JoinFailed{Refusal::NoRoom, "the room is full"});
+  if (!it->second.open || it->second.members.size() >= it->second.maxPlayers) {
+    directory_.Left(m.room);  // closed (or filled) while the player was on the way
+    return Send(p.id, JoinFailed{Refusal::NoRoom, it->second.open ? "the room is full" : "the room has closed"});
   }
   EnterRoom(p, it->second);
 }

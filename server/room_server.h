@@ -109,6 +109,7 @@ class RoomServer {
     uint16_t actor = 0;
     Bucket messages, bytes;
     int strikes = 0;
+    double seatHeldUntil = 0;  // a seat on another server is reserved for this peer until then
   };
   struct View {
     uint32_t id = 0;

@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
                                    "this process only)");
   app.add_option("--contract", contractPath, "the game's network contract (templates and calls)");
   app.add_option("--game-version", gameVersion, "the game version this server plays (others are refused)");
-  app.add_option("--max-peers", maxPeers, "connections at most (default 4000)");
+  app.add_option("--max-peers", maxPeers, "connections at most (default 4000)")->check(CLI::Range(1, 4095));
   app.add_flag("--verbose", verbose, "log every strike and refusal");
   CLI11_PARSE(app, argc, argv);
   spdlog::set_default_logger(spdlog::stderr_color_mt("server"));
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
   if (redis.empty()) {
     directory = std::make_unique<server::LocalDirectory>();
   } else {
-    auto r = server::RedisDirectory::Connect(redis, error);
+    auto r = server::RedisDirectory::Connect(redis, gameVersion, error);
     if (!r) {
       log::error("ashgrave-server: --redis {}: {}", redis, error);
       return 2;

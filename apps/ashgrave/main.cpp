@@ -4,20 +4,30 @@
 
 #include "engine/app/app.h"
 #include "engine/core/log.h"
+#include "apps/ashgrave/CliNumbers.h"
 #include "apps/ashgrave/PrefsCommand.h"
 #include "game/autoplay/BotHands.h"
 #include "game/menu/UIManager.h"
 #include "game/online/OnlineService.h"
 #include "game/scenes/GameSetup.h"
+#include "game/scenes/Scenes.h"
 
+namespace {
+
+// Every usage error (an unknown option, a bad value, a missing argument) exits with this code.
+constexpr int kUsageError = 2;
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App cli{"Ashgrave — a first-person zombie shooter"};
   ash::AppOptions opt;
   std::vector<std::string> shots;
   cli.add_flag("--headless", opt.headless, "Run without a window on the virtual clock");
-  cli.add_option("--quit-after", opt.quitAfter, "Quit after SECONDS of game time");
-  cli.add_option("--seed", opt.seed, "Seed of the random generator");
+  std::string quitAfter, seed, frameStep;
+  cli.add_option("--quit-after", quitAfter,
+                 "Quit after SECONDS (0 to 1000000) of game time, or of real time while the game is paused");
+  cli.add_option("--seed", seed, "Seed of the random generator: a whole number from 0 to 18446744073709551615");
   cli.add_option("--data-dir", opt.dataDir, "Where the preference store, screenshots and logs live");
   cli.add_option("--trace", opt.tracePath, "Write a JSON-lines trace of the run to FILE");
   cli.add_option("--width", opt.width, "Window width")->check(CLI::Range(320, 7680));
@@ -26,6 +36,8 @@ int main(int argc, char** argv) {
   cli.add_flag("--show-fps", opt.showFps, "Show the frame-rate counters");
   cli.add_flag("--virtual-clock", opt.virtualClock,
                "Drive the window from the virtual clock (60 steps per game second, as fast as it draws)");
+  cli.add_option("--frame-step", frameStep,
+                 "Developer option: seconds the virtual clock advances per frame (0.001 to 0.25, default 1/60)");
   cli.add_option("--screenshot", shots, "SECONDS:PATH — write a PNG of the window at that game time (repeatable)");
   cli.add_option("--scene", opt.startScene, "Start in this scene instead of the splash");
   cli.add_option("--level", opt.level, "M:L — start mission M, level L");
@@ -55,9 +67,36 @@ int main(int argc, char** argv) {
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return cli.exit(e);
+    const int code = cli.exit(e);  // prints the help, or the error and a hint
+    return code == 0 ? 0 : kUsageError;
   }
   if (*prefsCmd) return RunPrefsCommand(opt.dataDir, prefsArgs);
+  if (!quitAfter.empty()) {
+    const auto seconds = cli::ParseSeconds(quitAfter, cli::kMaxQuitAfterSeconds);
+    if (!seconds) {
+      std::fprintf(stderr, "ashgrave: --quit-after wants seconds from 0 to %.0f, got '%s'\n",
+                   cli::kMaxQuitAfterSeconds, quitAfter.c_str());
+      return kUsageError;
+    }
+    opt.quitAfter = *seconds;
+  }
+  if (!seed.empty()) {
+    const auto value = cli::ParseSeed(seed);
+    if (!value) {
+      std::fprintf(stderr, "ashgrave: --seed wants a whole number from 0 to 18446744073709551615, got '%s'\n",
+                   seed.c_str());
+      return kUsageError;
+    }
+    opt.seed = *value;
+  }
+  if (!frameStep.empty()) {
+    const auto step = cli::ParseSeconds(frameStep, 0.25);
+    if (!step || *step < 0.001) {
+      std::fprintf(stderr, "ashgrave: --frame-step wants seconds from 0.001 to 0.25, got '%s'\n", frameStep.c_str());
+      return kUsageError;
+    }
+    opt.frameStep = *step;
+  }
   OnlineService::server = onlineServer;
   OnlineOptions::charNo = onlineChar;
   opt.realTime = OnlineOptions::online;
@@ -66,7 +105,7 @@ int main(int argc, char** argv) {
     if (!device) {
       std::fprintf(stderr, "ashgrave: --autoplay-device wants one of actions, keyboard, gamepad, touch; got '%s'\n",
                    botDevice.c_str());
-      return 2;
+      return kUsageError;
     }
     bot::Hands::device = *device;
   }
@@ -75,9 +114,12 @@ int main(int argc, char** argv) {
     if (!UIManager::PageFromName(menuPage, page)) {
       std::fprintf(stderr, "ashgrave: --menu-page wants one of HOME, MAP, MISSIONOBJECTIVE, EQUIPMENTS, WEAPON, "
                            "SETTINGS, SHOP, QUEST; got '%s'\n", menuPage.c_str());
-      return 2;
+      return kUsageError;
     }
     UIManager::firstPageOverride = page;
+    // The menu page is the point of the run: start in the menu instead of the splash's minute and a
+    // half, unless another first scene was asked for.
+    if (opt.startScene.empty() && opt.level.empty()) opt.startScene = kMenuScene;
   }
 
   for (const auto& s : shots) {
@@ -85,7 +127,7 @@ int main(int argc, char** argv) {
     std::string path;
     if (!ash::ParseScreenshotArg(s, t, path)) {
       std::fprintf(stderr, "ashgrave: --screenshot wants SECONDS:PATH, got '%s'\n", s.c_str());
-      return 2;
+      return kUsageError;
     }
     opt.screenshots.push_back({t, path});
   }

@@ -25,7 +25,9 @@
 #include "engine/audio/audio.h"
 #include "engine/core/memory.h"
 #include "engine/physics/collider.h"
+#include "engine/platform/input.h"
 #include "engine/prefs/prefs.h"
+#include "game/autoplay/LevelBot.h"
 #include "game/levelplay/AUDIOCONTROLLER.h"
 #include "game/levelplay/Gameplay.h"
 #include "game/scenes/Scenes.h"
@@ -48,28 +50,51 @@ double ProcField(const char* file, const char* field) {
 double HugePageMiB() { return ProcField("/proc/self/smaps_rollup", "AnonHugePages:"); }
 double RssMiB() { return ProcField("/proc/self/status", "VmRSS:"); }
 
-// Mission 1's street with one wave of n walkers, played until all of them are out and on the
+// Who a level's wave holds: n walkers of one kind, or a mixed wave of the same size (five kinds
+// of walkers, dogs and a boss) against a player who fires back (the autoplay bot) and kills.
+enum class Wave { Walkers, MixedAndFiring };
+
+std::vector<MC::ZombieInfo> WaveOf(Wave wave, int n) {
+  if (wave == Wave::Walkers) return {MC::ZombieInfo{MC::MaleZombie, n, 100}};
+  const int dogs = n / 8, boss = 1, kinds = 5, each = std::max(0, n - dogs - boss) / kinds;
+  std::vector<MC::ZombieInfo> out = {
+      {MC::MaleZombie, n - dogs - boss - each * (kinds - 1), 100},
+      {MC::LadyZombie, each, 100},
+      {MC::SkeletonZombie, each, 100},
+      {MC::DoctorZombie, each, 100},
+      {MC::LadyZombie1, each, 100},
+      {MC::DogZombie, dogs, 80},
+      {MC::BossZombie1, boss, 2000},
+  };
+  return out;
+}
+
+// Mission 1's street with one wave of n zombies, played until all of them are out and on the
 // player (who cannot die).
 class LevelSim {
  public:
-  explicit LevelSim(int n) : n_(n) {
+  explicit LevelSim(int n, Wave wave = Wave::Walkers) : n_(n) {
     memory::EnableHeapHugePages();  // as the game does at start
     prefs_ = PrefsStore::OpenInMemory();
     PlayerPrefs::Bind(prefs_.get());
     world_ = std::make_unique<World>(clock_, 1);
     World& w = *world_;
     SetupGameMixer(AudioSystem::Of(w).mixer);
+    if (wave == Wave::MixedAndFiring) InputSystem::Of(w);  // the bot fires through the input path, as headless runs do
     MC::MissionTAsk mission;
     mission.missionNo = 1;
     MC::LevelObjective level;
     level.missionNo = 1;
     level.levelNo = 1;
-    level.zombieinfo.push_back(MC::ZombieInfo{MC::MaleZombie, n, 100});
+    level.zombieinfo = WaveOf(wave, n);
     mission.levelObjectiveList.push_back(level);
     data_.catalogue.push_back(mission);
     w.scenes.Register("Boot", [this](World& w, Scene&) { AddCampaignManagers(w, data_); });
     w.scenes.Register("LoadingScene", [](World& w, Scene&) { BuildLoadingScene(w); });
-    w.scenes.Register("ZombieBg1", [](World& w, Scene&) { BuildLevelScene(w, 1); });
+    w.scenes.Register("ZombieBg1", [wave](World& w, Scene&) {
+      BuildLevelScene(w, 1);
+      if (wave == Wave::MixedAndFiring) w.CreateObject("LevelBot").AddComponent<LevelBot>();
+    });
     w.scenes.LoadScene("Boot");
     w.ApplyPendingLoads();
     w.Frame();
@@ -91,6 +116,7 @@ class LevelSim {
   }
   World& world() { return *world_; }
   int zombies() const { return Gameplay::instance ? Gameplay::instance->noOFnormalzombie : 0; }
+  int kills() const { return Gameplay::instance ? Gameplay::instance->zombieno : 0; }
 
  private:
   int n_;
@@ -100,8 +126,9 @@ class LevelSim {
   std::unique_ptr<World> world_;
 };
 
-void SimTick(benchmark::State& state) {
-  LevelSim sim(int(state.range(0)));
+void RunSimTick(benchmark::State& state, Wave wave) {
+  LevelSim sim(int(state.range(0)), wave);
+  const int killsBefore = sim.kills();
   World& w = sim.world();
   w.profile.Reset();
   w.profile.enabled = true;
@@ -116,6 +143,10 @@ void SimTick(benchmark::State& state) {
   state.counters["huge_MiB"] = HugePageMiB();
   state.counters["rss_MiB"] = RssMiB();
   state.counters["zombies"] = double(sim.zombies());
+  if (wave == Wave::MixedAndFiring) {
+    state.counters["kills_setup"] = double(killsBefore);
+    state.counters["kills_run"] = double(sim.kills() - killsBefore);
+  }
   // With ASH_SIMTICK_CHECKSUM set, a figure of every collider's place after the run: a change that
   // only makes the frame faster leaves it as it was.
   if (std::getenv("ASH_SIMTICK_CHECKSUM")) {
@@ -124,10 +155,14 @@ void SimTick(benchmark::State& state) {
       const Vec3 p = c->transform().position();
       sum += p.x * 1.0 + p.y * 3.0 + p.z * 7.0;
     }
-    std::fprintf(stderr, "checksum %d %.6f\n", int(state.range(0)), sum);
+    std::fprintf(stderr, "checksum %s%d %.6f\n", wave == Wave::Walkers ? "" : "mixed ", int(state.range(0)), sum);
   }
 }
-BENCHMARK(SimTick)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond)->Iterations(300);
+void SimTick(benchmark::State& state) { RunSimTick(state, Wave::Walkers); }
+BENCHMARK(SimTick)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Arg(800)->Unit(benchmark::kMillisecond)->Iterations(300);
+// The same frame with a mixed wave and a player who fires and kills (kills_run: during the run).
+void SimTickMixed(benchmark::State& state) { RunSimTick(state, Wave::MixedAndFiring); }
+BENCHMARK(SimTickMixed)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 // --- scaling, measured in turns ---
 
@@ -266,6 +301,11 @@ void SimTickScaling(benchmark::State& state) {
     state.counters["zombies_large"] = zombies[1];
   }
 }
-BENCHMARK(SimTickScaling)->Args({200, 400})->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(SimTickScaling)
+    ->Args({200, 400})
+    ->Args({400, 800})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
 
 }  // namespace

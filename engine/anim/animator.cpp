@@ -255,7 +255,7 @@ void Animator::EnterState(int layer, int state, float normalizedTime, float fade
 
 void Animator::Tick(float dt) {
   if (!controller_) return;
-  const std::weak_ptr<LifeToken> token = lifeToken();
+  const LifeId id = lifeId();  // copied: an event may destroy this animator
   const AnimatorControllerPtr ctl = controller_;  // an event may swap it; keep this one alive
   CompiledFor(ctl);
   const float scaled = dt * speed;
@@ -276,8 +276,7 @@ void Animator::Tick(float dt) {
     if (L.time > L.eventCursor || (L.cursorInclusive && L.time >= L.eventCursor)) {
       const uint64_t gen = L.generation;
       const bool completed = FireEvents(int(i), L.eventCursor, L.time, L.cursorInclusive);
-      auto alive = token.lock();
-      if (!alive || !alive->alive) return;  // destroyed by an event
+      if (!id.alive()) return;  // destroyed by an event
       if (controller_ != ctl || !isActiveAndEnabled()) return;  // swapped or switched off by an event
       if (!completed || layers_[i].generation != gen) continue;  // an event changed the state
       layers_[i].eventCursor = layers_[i].time;
@@ -297,11 +296,10 @@ bool Animator::FireEvents(int layer, float from, float to, bool inclusive) {
   const std::vector<const AnimationEvent*>& order =
       compiled->layers[size_t(layer)].states[size_t(layers_[size_t(layer)].state)].events;
 
-  const std::weak_ptr<LifeToken> token = lifeToken();
+  const LifeId id = lifeId();
   const uint64_t gen = layers_[size_t(layer)].generation;
   auto stillHere = [&] {
-    auto t = token.lock();
-    return t && t->alive && controller_ == ctl && layers_[size_t(layer)].generation == gen &&
+    return id.alive() && controller_ == ctl && layers_[size_t(layer)].generation == gen &&
            isActiveAndEnabled();
   };
   auto inWindow = [&](float t) { return (inclusive ? t >= from : t > from) && t <= to; };

@@ -1,6 +1,7 @@
 #include "engine/app/app.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -18,6 +19,10 @@ namespace ash {
 
 namespace fs = std::filesystem;
 
+// A window that falls further behind real time than this many frames lets the rest go: the game
+// runs slower for a moment instead of racing through a burst of undrawn frames.
+constexpr int kMaxCatchUpFrames = 4;
+
 std::string ResolveDataDir(const std::string& fromOptions) {
   if (!fromOptions.empty()) return fromOptions;
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "ashgrave").string();
@@ -26,13 +31,18 @@ std::string ResolveDataDir(const std::string& fromOptions) {
   return "ashgrave-data";
 }
 
+std::string ScreenshotPath(const std::string& dataDir, const std::string& path) {
+  if (fs::path(path).is_absolute()) return path;
+  return (fs::path(dataDir) / path).string();
+}
+
 bool ParseScreenshotArg(const std::string& arg, double& seconds, std::string& path) {
   const size_t colon = arg.find(':');
   if (colon == std::string::npos || colon == 0 || colon + 1 >= arg.size()) return false;
   try {
     size_t used = 0;
     seconds = std::stod(arg.substr(0, colon), &used);
-    if (used != colon || !(seconds >= 0)) return false;
+    if (used != colon || !std::isfinite(seconds) || seconds < 0) return false;
   } catch (...) {
     return false;
   }
@@ -49,6 +59,12 @@ nlohmann::json TraceValue(PrefsStore::Type type, const std::string& value) {
   }
   return value;
 }
+void TakeScreenshot(Frontend& frontend, const std::string& path) {
+  std::error_code ec;
+  if (const fs::path parent = fs::path(path).parent_path(); !parent.empty()) fs::create_directories(parent, ec);
+  frontend.Screenshot(path);
+}
+
 }  // namespace
 
 int RunApp(const AppOptions& options, const GameSetup& setup) {
@@ -56,19 +72,23 @@ int RunApp(const AppOptions& options, const GameSetup& setup) {
   const std::string dataDir = ResolveDataDir(options.dataDir);
   Application::SetPersistentDataPath(dataDir);
   std::string error;
+  const std::string logFile = (fs::path(dataDir) / "logs" / "ashgrave.log").string();
+  if (!log::Setup(logFile, &error)) log::warn("no log file '{}': {}; logging to stderr only", logFile, error);
   std::unique_ptr<PrefsStore> prefs = PrefsStore::Open(dataDir, &error);
   if (!prefs) {
     log::error("cannot open the preference store in '{}': {}", dataDir, error);
-    return 1;
+    return kExitFailure;
   }
 
-  std::unique_ptr<Clock> clock;
-  if ((options.headless && !options.realTime) || options.virtualClock) clock = std::make_unique<VirtualClock>(1.0 / 60.0);
-  else clock = std::make_unique<WallClock>();
+  // Every run steps the game on the virtual clock, one frameStep per frame: headless and
+  // --virtual-clock as fast as they go, a window paced to real time (below). A slow or fast
+  // machine therefore plays the same game, frame for frame, as a headless run with the same seed.
+  auto clock = std::make_unique<VirtualClock>(options.frameStep);
+  const bool paced = (!options.headless || options.realTime) && !options.virtualClock;
   auto worldPtr = std::make_unique<World>(*clock, options.seed);
   World& world = *worldPtr;
 
-  if (!options.tracePath.empty() && !world.trace.Open(options.tracePath)) return 1;
+  if (!options.tracePath.empty() && !world.trace.Open(options.tracePath)) return kExitFailure;
   prefs->onWrite = [&world](const std::string& key, PrefsStore::Type type, const std::string& value) {
     world.trace.Emit("pref_set", {{"key", key}, {"type", PrefsStore::TypeName(type)}, {"value", TraceValue(type, value)}});
   };
@@ -85,9 +105,9 @@ int RunApp(const AppOptions& options, const GameSetup& setup) {
     if (!frontend) {
       log::error("cannot open a window: {}. To play without a window, run with --headless.", error);
       PlayerPrefs::Bind(nullptr);
-      return 1;
+      return kExitFailure;
     }
-    if (!StartAudioOutput(world, &error)) log::warn("no sound: {}", error);
+    StartAudioOutput(world);  // says itself when the game runs silent
   } else {
     Canvas::screenSize = {float(options.width), float(options.height)};
     InputSystem::Of(world);  // bots and tests press buttons through the same input path
@@ -99,42 +119,78 @@ int RunApp(const AppOptions& options, const GameSetup& setup) {
   if (!setup(ctx, firstScene, error)) {
     log::error("{}", error);
     PlayerPrefs::Bind(nullptr);
-    return 1;
+    return ctx.usageError ? kExitUsage : kExitFailure;
   }
   if (!options.startScene.empty()) firstScene = options.startScene;
   if (!world.scenes.Has(firstScene)) {
     log::error("no scene named '{}'", firstScene);
     PlayerPrefs::Bind(nullptr);
-    return 1;
+    return options.startScene.empty() ? kExitFailure : kExitUsage;
   }
   world.scenes.LoadScene(firstScene);
   world.ApplyPendingLoads();
 
   auto shots = options.screenshots;
   std::sort(shots.begin(), shots.end());
+  for (auto& shot : shots) shot.second = ScreenshotPath(dataDir, shot.second);
   size_t nextShot = 0;
-  // A paused game clock must not keep a timed run alive for ever: real time caps it too.
+  // --quit-after ends the run when that much game time has passed or, while the game is paused
+  // (time scale 0: a pause menu, the loss screen), when that much real time has: a paused game
+  // still ends, and a short pause early on does not cut a timed run short of its screenshots.
+  // A game clock slowed to a crawl (a tiny time scale) must not keep a timed run alive for ever.
   const double realCap = options.quitAfter >= 0 ? options.quitAfter * 4 + 60 : -1;
 
-  double nextRealTimeFrame = 0;  // headless on the wall clock: frames paced at 60 per second
-  while (!world.quitRequested) {
-    if (frontend && !frontend->PumpEvents()) break;
+  // Runs one world frame and what follows it; false when the run is over.
+  auto frame = [&](bool present) {
     world.Frame();
-    if (frontend) frontend->Present();
-    if (!frontend && options.realTime) {
-      const double now = clock->Now();
-      nextRealTimeFrame = std::max(nextRealTimeFrame + 1.0 / 60.0, now - 0.1);
-      if (nextRealTimeFrame > now) clock->SleepFor(nextRealTimeFrame - now);
-    }
+    if (frontend && present) frontend->Present();
     while (nextShot < shots.size() && double(world.time.time) >= shots[nextShot].first) {
-      if (frontend) frontend->Screenshot(shots[nextShot].second);
+      if (frontend) TakeScreenshot(*frontend, shots[nextShot].second);
       else log::warn("screenshot '{}' skipped: headless runs have no window", shots[nextShot].second);
       ++nextShot;
     }
-    if (options.quitAfter >= 0 && double(world.time.time) >= options.quitAfter) break;
+    if (world.quitRequested) return false;
+    if (options.quitAfter >= 0) {
+      const bool paused = world.time.timeScale <= 0;
+      if (double(world.time.time) >= options.quitAfter) return false;
+      if (paused && double(world.time.unscaledTime) >= options.quitAfter) return false;
+    }
     if (realCap >= 0 && world.time.realtimeSinceStartup() >= realCap) {
-      log::warn("quitting: the game clock stood still for too long");
-      break;
+      log::warn("quitting: the game clock ran too slowly to reach --quit-after");
+      return false;
+    }
+    return true;
+  };
+
+  if (!paced) {
+    while (!world.quitRequested) {
+      if (frontend && !frontend->PumpEvents()) break;
+      if (!frame(true)) break;
+    }
+  } else {
+    // The game advances in whole steps of the virtual clock, as many as real time has passed
+    // (at most kMaxCatchUpFrames at a time, drawing only the last); ahead of real time it waits.
+    WallClock wall;
+    double givenUp = 0;  // seconds of real time the game let go when the machine could not keep up
+    bool running = true;
+    while (running && !world.quitRequested) {
+      if (frontend && !frontend->PumpEvents()) break;  // a headless real-time run has none
+      const double owed = wall.Now() - givenUp - clock->Now();
+      int frames = int(owed / options.frameStep);
+      if (frames < 1) {
+        wall.SleepFor(options.frameStep - owed);
+        continue;
+      }
+      if (frames > kMaxCatchUpFrames) {
+        givenUp += (frames - kMaxCatchUpFrames) * options.frameStep;
+        frames = kMaxCatchUpFrames;
+      }
+      for (int i = 0; i < frames && running; ++i) {
+        const bool last = i + 1 == frames;
+        world.time.drawFrame = last;
+        running = frame(last);
+      }
+      world.time.drawFrame = true;
     }
   }
   world.trace.Emit("quit");
@@ -143,7 +199,7 @@ int RunApp(const AppOptions& options, const GameSetup& setup) {
   worldPtr.reset();
   frontend.reset();
   PlayerPrefs::Bind(nullptr);
-  return 0;
+  return kExitOk;
 }
 
 }  // namespace ash

@@ -9,6 +9,24 @@
 
 namespace ash {
 
+void AudioClip::SetSamples16(std::vector<int16_t> v) {
+  auto own = std::make_shared<const std::vector<int16_t>>(std::move(v));
+  SetSamples16(std::span<const int16_t>(*own), own);
+}
+
+void AudioClip::SetSamples16(std::span<const int16_t> view, std::shared_ptr<const void> owner) {
+  samples16_ = view;
+  owner_ = std::move(owner);
+}
+
+void AudioClip::StoreAs16Bit() {
+  std::vector<int16_t> v(samples.size());
+  for (size_t i = 0; i < samples.size(); ++i)
+    v[i] = std::isfinite(samples[i]) ? int16_t(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f)) : 0;
+  std::vector<float>().swap(samples);
+  SetSamples16(std::move(v));
+}
+
 namespace {
 std::atomic<uint64_t> g_nextSourceSerial{1};
 // A consumer that has not pulled for this many game frames is gone (no device, or it stalled):
@@ -225,7 +243,7 @@ int AudioSystem::voiceCount() const {
 namespace {
 float SampleAt(const AudioClip& c, size_t i, int channel) {
   const int ch = std::min(channel, c.channels - 1);
-  return c.samples[i * size_t(c.channels) + size_t(ch)];
+  return c.sample(i * size_t(c.channels) + size_t(ch));
 }
 // Linear interpolation between frame floor(pos) and the next one (wrapping when looping).
 void Interpolate(const AudioClip& c, double pos, bool loop, float& left, float& right) {

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,15 +20,33 @@
 
 namespace ash {
 
+// Samples are held either as floats or as 16-bit integers (half the memory; what generated
+// content uses): a clip fills `samples` or sets 16-bit ones, and the mixer reads whichever it has.
 struct AudioClip {
   std::string name;
   int sampleRate = 48000;
   int channels = 1;            // 1 mono, 2 stereo (interleaved)
   std::vector<float> samples;  // [-1, 1]
+
+  // 16-bit samples, [-32767, 32767] for [-1, 1], used when `samples` is empty: a view of memory
+  // that `owner` keeps alive (a vector of the clip's own, or a mapped file shared by many clips).
+  std::span<const int16_t> samples16() const { return samples16_; }
+  void SetSamples16(std::vector<int16_t> v);
+  void SetSamples16(std::span<const int16_t> view, std::shared_ptr<const void> owner);
+  // Rounds float samples to 16 bits (clamped to [-1, 1]) and drops the floats.
+  void StoreAs16Bit();
+
+  size_t sampleCount() const { return samples.empty() ? samples16_.size() : samples.size(); }
   float length() const {
-    return channels > 0 && sampleRate > 0 ? float(samples.size()) / float(channels * sampleRate) : 0.0f;
+    return channels > 0 && sampleRate > 0 ? float(sampleCount()) / float(channels * sampleRate) : 0.0f;
   }
-  size_t frames() const { return channels > 0 ? samples.size() / size_t(channels) : 0; }
+  size_t frames() const { return channels > 0 ? sampleCount() / size_t(channels) : 0; }
+  // The sample at interleaved position i, in [-1, 1].
+  float sample(size_t i) const { return samples.empty() ? float(samples16_[i]) * (1.0f / 32767.0f) : samples[i]; }
+
+ private:
+  std::span<const int16_t> samples16_;
+  std::shared_ptr<const void> owner_;
 };
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
 

@@ -1,7 +1,10 @@
 #include "engine/audio/audio_output.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <mutex>
 #include <vector>
 
@@ -39,17 +42,49 @@ void StopLocked() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+// While it lives, the process's stderr goes to /dev/null. The sound libraries SDL loads write
+// their own lines there while they probe for a device (on a machine without sound, ALSA prints
+// eight); what went wrong reaches the game through SDL_GetError and is logged once instead.
+// Only used at start-up, on the game thread, before anything else runs.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      dup2(saved_, STDERR_FILENO);
+      close(saved_);
+    }
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 }  // namespace
 
 bool StartAudioOutput(World& world, std::string* error) {
   std::lock_guard lock(g_outputMutex);
   StopLocked();
   auto fail = [&](const std::string& what) {
-    log::warn("audio: {}; the game runs silent", what);
+    log::warn("no sound ({}); the game runs silent. SDL_AUDIODRIVER=dummy skips the search for a device", what);
     if (error) *error = what;
     return false;
   };
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(std::string("no audio driver: ") + SDL_GetError());
+  int started = 0;
+  {
+    QuietStderr quiet;
+    started = SDL_InitSubSystem(SDL_INIT_AUDIO);
+  }
+  if (started != 0) return fail(std::string("no audio driver: ") + SDL_GetError());
 
   AudioSystem& system = AudioSystem::Of(world);
   SDL_AudioSpec want{};
@@ -61,7 +96,11 @@ bool StartAudioOutput(World& world, std::string* error) {
   want.userdata = &system;
   SDL_AudioSpec have{};
   // Rate, format and channels are fixed; SDL converts when the hardware runs otherwise.
-  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  SDL_AudioDeviceID device = 0;
+  {
+    QuietStderr quiet;
+    device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  }
   if (device == 0) {
     const std::string why = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

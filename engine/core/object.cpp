@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/euler_angles.hpp>
+#include <mutex>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -159,7 +160,79 @@ int Transform::GetSiblingIndex() const {
   return 0;
 }
 
+// --- LifeTable ---
+
+namespace {
+struct FreeSlots {
+  std::mutex mutex;
+  std::vector<uint32_t> free;  // released slots, reused last-in first-out
+  uint32_t next = 0;           // slots below this have been handed out at least once
+  size_t live = 0;
+};
+// Never destroyed: objects held by statics die during the program's exit and still release.
+FreeSlots& Slots() {
+  static FreeSlots* slots = std::make_unique<FreeSlots>().release();
+  return *slots;
+}
+}  // namespace
+
+struct LifeTableAccess {
+  static uint32_t*& Page(uint32_t p) { return LifeTable::pages_[p]; }
+};
+
+LifeId LifeTable::Acquire() {
+  FreeSlots& s = Slots();
+  std::lock_guard lock(s.mutex);
+  uint32_t index;
+  if (!s.free.empty()) {
+    index = s.free.back();
+    s.free.pop_back();
+  } else {
+    index = s.next;
+    const uint32_t page = index >> kPageBits;
+    assert(page < kMaxPages && "LifeTable: more than 64 Mi objects and components alive at once");
+    uint32_t*& slots = LifeTableAccess::Page(page);
+    if (!slots) {
+      // Pages live as long as the process: ids of any age must stay checkable. Generations
+      // start at 1 (0 names nothing).
+      slots = std::make_unique<uint32_t[]>(kPageSlots).release();
+      std::fill(slots, slots + kPageSlots, 1u);
+    }
+    ++s.next;
+  }
+  ++s.live;
+  return LifeId{index, GenerationAt(index)};
+}
+
+void LifeTable::Release(LifeId id) {
+  if (!id.alive()) return;
+  FreeSlots& s = Slots();
+  std::lock_guard lock(s.mutex);
+  uint32_t& g = LifeTableAccess::Page(id.index >> kPageBits)[id.index & (kPageSlots - 1)];
+  if (g != id.generation) return;
+  if (++g == 0) g = 1;  // after 4 Gi reuses of one slot; 0 stays "nothing"
+  s.free.push_back(id.index);
+  --s.live;
+}
+
+size_t LifeTable::LiveCount() {
+  FreeSlots& s = Slots();
+  std::lock_guard lock(s.mutex);
+  return s.live;
+}
+
 // --- Component ---
+
+void Component::MarkDead() {
+  LifeTable::Release(id_);
+  id_.generation = 0;
+  if (token_) token_->alive = false;
+}
+
+const std::shared_ptr<LifeToken>& Component::lifeToken() const {
+  if (!token_) token_ = std::make_shared<LifeToken>(LifeToken{id_.alive()});
+  return token_;
+}
 
 Transform& Component::transform() const { return object_->transform(); }
 World& Component::world() const { return object_->world(); }
@@ -200,9 +273,18 @@ bool Component::HandleMessage(const std::string& name, const std::any& arg) {
 GameObject::GameObject(World& world, Scene* scene, std::string n)
     : name(std::move(n)), world_(&world), scene_(scene), transform_(*this) {}
 
-GameObject::~GameObject() {
-  token_->alive = false;
-  for (auto& c : components_) c->token_->alive = false;
+GameObject::~GameObject() { MarkDead(); }
+
+void GameObject::MarkDead() {
+  LifeTable::Release(id_);
+  id_.generation = 0;
+  if (token_) token_->alive = false;
+  for (auto& c : components_) c->MarkDead();
+}
+
+const std::shared_ptr<LifeToken>& GameObject::lifeToken() const {
+  if (!token_) token_ = std::make_shared<LifeToken>(LifeToken{id_.alive()});
+  return token_;
 }
 
 bool GameObject::activeInHierarchy() const {

@@ -146,7 +146,7 @@ class Transform {
 class Component {
  public:
   Component() = default;
-  virtual ~Component() = default;
+  virtual ~Component() { MarkDead(); }
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
 
@@ -180,9 +180,12 @@ class Component {
 
   template <class T = Component>
   Ref<T> self() {
-    return Ref<T>(static_cast<T*>(this), token_);
+    return Ref<T>(static_cast<T*>(this), id_);
   }
-  const std::shared_ptr<LifeToken>& lifeToken() const { return token_; }
+  // Alive from construction until the component is destroyed (or its object is).
+  LifeId lifeId() const { return id_; }
+  // A reference-counted flag for holders of a std::weak_ptr; prefer lifeId().
+  const std::shared_ptr<LifeToken>& lifeToken() const;
 
   // Routines owned by this component.
   RoutineHandle StartCoroutine(Routine r, std::string name = {});
@@ -224,8 +227,10 @@ class Component {
  private:
   friend class GameObject;
   friend class World;
+  void MarkDead();  // the id and the token read dead from here on (idempotent)
   GameObject* object_ = nullptr;
-  std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
+  LifeId id_ = LifeTable::Acquire();
+  mutable std::shared_ptr<LifeToken> token_;  // made on first request
   std::unordered_map<std::string, MessageFn> messages_;
   Ticks ticks_;
   bool enabled_ = true;
@@ -258,8 +263,11 @@ class GameObject {
   bool destroyed() const { return destroyRequested_; }
   bool CompareTag(const std::string& t) const { return tag == t; }
 
-  Ref<GameObject> self() { return Ref<GameObject>(this, token_); }
-  const std::shared_ptr<LifeToken>& lifeToken() const { return token_; }
+  Ref<GameObject> self() { return Ref<GameObject>(this, id_); }
+  LifeId lifeId() const { return id_; }
+  const std::shared_ptr<LifeToken>& lifeToken() const;  // see Component::lifeToken
+  // The object's place in creation order: later objects have larger serials (1 is the first).
+  uint64_t serial() const { return serial_; }
 
   template <class T, class... Args>
   T* AddComponent(Args&&... args);
@@ -303,8 +311,11 @@ class GameObject {
   World* world_;
   Scene* scene_;
   Transform transform_;
+  void MarkDead();  // this object's and its components' ids read dead from here on
   std::vector<std::unique_ptr<Component>> components_;
-  std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
+  LifeId id_ = LifeTable::Acquire();
+  mutable std::shared_ptr<LifeToken> token_;  // made on first request
+  uint64_t serial_ = 0;
   bool activeSelf_ = true;
   bool destroyRequested_ = false;
 };

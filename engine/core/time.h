@@ -63,6 +63,9 @@ struct Time {
   bool inFixedStep = false;        // deltaTime reads fixedDeltaTime while true
   Clock* clock = nullptr;
 
+  // False while a window catches up with real time: this frame is stepped but not drawn.
+  bool drawFrame = true;
+
   // Frame pacing requests (the window front end applies them): -1 = no cap.
   int targetFrameRate = -1;
   int vSyncCount = 1;

@@ -49,6 +49,7 @@ GameObject& World::CreateObject(const std::string& name, Transform* parent) {
   Scene* s = parent ? parent->gameObject().scene() : CurrentBuildScene();
   auto obj = std::make_unique<GameObject>(*this, s, name);
   GameObject& ref = *obj;
+  ref.serial_ = ++objectsCreated_;
   objects_.push_back(std::move(obj));
   if (parent) ref.transform().SetParent(parent, false);
   return ref;
@@ -105,11 +106,10 @@ void World::EndBatch() {
   // Components added by these callbacks go through OnComponentAttached normally.
   std::vector<Component*> list;
   list.swap(pendingAwake_);
-  std::vector<std::weak_ptr<LifeToken>> tokens;
-  for (Component* c : list) tokens.push_back(c->token_);
+  std::vector<LifeId> ids;
+  for (Component* c : list) ids.push_back(c->id_);
   for (size_t i = 0; i < list.size(); ++i) {
-    auto t = tokens[i].lock();
-    if (!t || !t->alive) continue;
+    if (!ids[i].alive()) continue;
     Component& c = *list[i];
     if (c.destroyed_ || c.awoken_ || !c.object_->activeInHierarchy()) continue;
     c.awoken_ = true;
@@ -188,7 +188,7 @@ void World::DeactivateTree(GameObject& obj) {
 
 void World::Destroy(GameObject& obj, float delaySeconds) {
   if (obj.destroyRequested_ && delaySeconds <= 0) return;
-  destroyQueue_.push_back({&obj, obj.token_, double(time.time) + std::max(0.0f, delaySeconds)});
+  destroyQueue_.push_back({&obj, obj.id_, double(time.time) + std::max(0.0f, delaySeconds)});
   if (delaySeconds <= 0) {
     std::vector<GameObject*> sub;
     CollectSubtree(obj, sub);
@@ -198,7 +198,7 @@ void World::Destroy(GameObject& obj, float delaySeconds) {
 
 void World::Destroy(Component& c) {
   if (c.destroyed_) return;
-  componentDestroyQueue_.push_back({&c, c.token_});
+  componentDestroyQueue_.push_back({&c, c.id_});
 }
 
 void World::DestroyImmediate(GameObject& obj) { DestroyNow(obj); }
@@ -209,18 +209,17 @@ void World::CollectSubtree(GameObject& obj, std::vector<GameObject*>& out) {
 }
 
 void World::DestroyNow(GameObject& root) {
-  if (!root.token_->alive) return;
+  if (!root.id_.alive()) return;
   std::vector<GameObject*> sub;
   CollectSubtree(root, sub);
-  std::vector<std::weak_ptr<LifeToken>> tokens;
+  std::vector<LifeId> ids;
   for (GameObject* o : sub) {
     o->destroyRequested_ = true;
-    tokens.push_back(o->token_);
+    ids.push_back(o->id_);
   }
   // Callbacks first (children after parents, as they were created), memory after.
   for (size_t i = 0; i < sub.size(); ++i) {
-    auto t = tokens[i].lock();
-    if (!t || !t->alive) continue;
+    if (!ids[i].alive()) continue;
     GameObject* o = sub[i];
     for (auto& c : o->components_) {
       if (c->destroyed_) continue;
@@ -242,16 +241,13 @@ void World::DestroyNow(GameObject& root) {
   if (root.transform_.parent_) std::erase(root.transform_.parent_->children_, &root.transform_);
   root.transform_.parent_ = nullptr;
   root.transform_.Changed();
-  for (size_t i = sub.size(); i-- > 0;) {
-    auto t = tokens[i].lock();
-    if (t && t->alive) RemoveObject(sub[i]);
-  }
+  for (size_t i = sub.size(); i-- > 0;)
+    if (ids[i].alive()) RemoveObject(sub[i]);
   tickListsDirty_ = true;
 }
 
 void World::RemoveObject(GameObject* obj) {
-  obj->token_->alive = false;
-  for (auto& c : obj->components_) c->token_->alive = false;
+  obj->MarkDead();
   // Null out the tick lists' pointers now; they are compacted at the end of the frame.
   auto scrub = [&](std::vector<Component*>& v) {
     for (auto& p : v)
@@ -285,9 +281,8 @@ void World::FlushDestroys() {
   // Components first.
   auto comps = std::move(componentDestroyQueue_);
   componentDestroyQueue_.clear();
-  for (auto& [c, tok] : comps) {
-    auto t = tok.lock();
-    if (!t || !t->alive || c->destroyed_) continue;
+  for (auto& [c, id] : comps) {
+    if (!id.alive() || c->destroyed_) continue;
     scheduler.StopAll(c);
     if (c->enabledCalled_) {
       c->enabledCalled_ = false;
@@ -296,7 +291,7 @@ void World::FlushDestroys() {
     c->destroyed_ = true;
     if (c->awoken_) c->OnDestroy();
     scheduler.StopAll(c);
-    c->token_->alive = false;
+    c->MarkDead();
     auto scrub = [&](std::vector<Component*>& v) {
       for (auto& p : v)
         if (p == c) p = nullptr;
@@ -315,8 +310,7 @@ void World::FlushDestroys() {
   auto queue = std::move(destroyQueue_);
   destroyQueue_.clear();
   for (auto& d : queue) {
-    auto t = d.token.lock();
-    if (!t || !t->alive) continue;
+    if (!d.id.alive()) continue;
     if (d.atTime > double(time.time) + 1e-9) {
       keep.push_back(d);
       continue;
@@ -544,12 +538,11 @@ void World::RunFor(double seconds, int maxFrames) {
 void World::ApplyPendingLoads() { scenes.ApplyPending(); }
 
 void World::ApplicationPause(bool paused) {
-  std::vector<std::pair<Component*, std::weak_ptr<LifeToken>>> all;
+  std::vector<std::pair<Component*, LifeId>> all;
   for (auto& o : objects_)
-    for (auto& c : o->components_) all.push_back({c.get(), c->token_});
-  for (auto& [c, tok] : all) {
-    auto t = tok.lock();
-    if (t && t->alive && c->isActiveAndEnabled()) c->OnApplicationPause(paused);
+    for (auto& c : o->components_) all.push_back({c.get(), c->id_});
+  for (auto& [c, id] : all) {
+    if (id.alive() && c->isActiveAndEnabled()) c->OnApplicationPause(paused);
   }
 }
 
@@ -557,12 +550,10 @@ void World::UnloadScene(Scene& s) {
   std::vector<GameObject*> roots;
   for (auto& o : objects_)
     if (o->scene_ == &s && !o->transform_.parent()) roots.push_back(o.get());
-  std::vector<std::weak_ptr<LifeToken>> tokens;
-  for (GameObject* r : roots) tokens.push_back(r->token_);
-  for (size_t i = 0; i < roots.size(); ++i) {
-    auto t = tokens[i].lock();
-    if (t && t->alive) DestroyNow(*roots[i]);
-  }
+  std::vector<LifeId> ids;
+  for (GameObject* r : roots) ids.push_back(r->id_);
+  for (size_t i = 0; i < roots.size(); ++i)
+    if (ids[i].alive()) DestroyNow(*roots[i]);
   s.loaded_ = false;
 }
 

@@ -122,6 +122,16 @@ class World {
     return out;
   }
   size_t objectCount() const { return objects_.size(); }
+  // Objects created so far (the serial of the latest one), and a walk over the objects created
+  // after `mark` (an earlier value of it), oldest first, destroyed ones included until they are
+  // gone: a registry that follows new objects looks at each once instead of at all every frame.
+  uint64_t objectsCreated() const { return objectsCreated_; }
+  template <class F>
+  void ForEachObjectCreatedAfter(uint64_t mark, F&& f) const {
+    size_t i = objects_.size();
+    while (i > 0 && objects_[i - 1]->serial_ > mark) --i;  // objects_ is in creation order
+    for (; i < objects_.size(); ++i) f(*objects_[i]);
+  }
 
   // Groups creation so that Awake/OnEnable run after the whole group is built (as a scene
   // load or Instantiate does). Nested batches flush at the outermost end.
@@ -197,11 +207,12 @@ class World {
 
   struct PendingDestroy {
     GameObject* obj;
-    std::weak_ptr<LifeToken> token;
+    LifeId id;
     double atTime;
   };
   std::vector<PendingDestroy> destroyQueue_;
-  std::vector<std::pair<Component*, std::weak_ptr<LifeToken>>> componentDestroyQueue_;
+  std::vector<std::pair<Component*, LifeId>> componentDestroyQueue_;
+  uint64_t objectsCreated_ = 0;
 };
 
 // The one-instance manager pattern: the first live instance claims `instance` and survives

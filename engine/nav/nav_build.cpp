@@ -1,6 +1,8 @@
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -223,7 +225,7 @@ bool ReadCacheFile(const std::string& path, uint64_t hash, std::vector<unsigned 
 void WriteCacheFile(const std::string& path, uint64_t hash, const std::vector<unsigned char>& data) {
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  const std::string tmp = path + ".tmp";
+  const std::string tmp = path + ".tmp" + std::to_string(getpid());  // one per process: runs may race
   {
     std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
     const uint64_t size = data.size(), checksum = Fnv1a(data.data(), data.size());

@@ -11,6 +11,10 @@
 
 namespace ash::nav_detail {
 
+// The crowd's settings, shared with the benchmark's raw crowd so that both do the same work.
+constexpr float kMaxAgentRadius = 2.0f;  // m; larger radii are clamped
+constexpr float kNeighbourRadii = 8.0f;  // neighbours and walls are looked for within this many radii
+
 struct NavMeshDeleter {
   void operator()(dtNavMesh* m) const { dtFreeNavMesh(m); }
 };

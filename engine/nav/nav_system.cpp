@@ -14,7 +14,6 @@ using namespace nav_detail;
 
 namespace {
 
-constexpr float kMaxAgentRadius = 2.0f;  // m; larger radii are clamped
 constexpr int kFirstCapacity = 64;
 constexpr int kMaxPathNodes = 2048;
 constexpr float kTeleportDistance = 1e-3f;  // m between the written and the read transform position
@@ -33,7 +32,7 @@ dtCrowdAgentParams MakeParams(NavMeshAgent& a) {
   p.maxSpeed = Sane(a.speed, 0.0f, 1e3f, 0.0f);
   // Neighbours and walls within this range steer the agent; the crowd keeps only the few nearest
   // anyway. A wider range only makes every agent of a dense pack scan more of its packmates.
-  p.collisionQueryRange = p.radius * 8.0f;
+  p.collisionQueryRange = p.radius * kNeighbourRadii;
   p.pathOptimizationRange = p.radius * 30.0f;
   p.separationWeight = 2.0f;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;

@@ -37,20 +37,30 @@ bool Finite(const Mat4& m) {
 }
 int LayerBit(int layer) { return layer >= 0 && layer < 32 ? int(1u << unsigned(layer)) : 0; }
 
-// Rotation and absolute scale of a world matrix (a mirrored matrix keeps a proper rotation).
-void Decompose(const Mat4& m, Quat& rotation, Vec3& absScale) {
+// The rotation of a world matrix as a basis, read straight from its columns (no quaternion on the
+// way), and its absolute scale (the column lengths). The basis is made orthonormal (x, then y
+// square to it, z from both); a mirrored matrix flips x, so the rotation stays proper.
+btMatrix3x3 RotationBasis(const Mat4& m, Vec3& absScale) {
   Vec3 x(m[0]), y(m[1]), z(m[2]);
-  float sx = glm::length(x), sy = glm::length(y), sz = glm::length(z);
+  const float sx = glm::length(x), sy = glm::length(y), sz = glm::length(z);
   absScale = Vec3(sx, sy, sz);
+  btMatrix3x3 basis;
   if (sx < 1e-12f || sy < 1e-12f || sz < 1e-12f) {
-    rotation = Quat(1, 0, 0, 0);
-    return;
+    basis.setIdentity();
+    return basis;
   }
   x /= sx;
-  y /= sy;
-  z /= sz;
   if (glm::dot(glm::cross(x, y), z) < 0) x = -x;
-  rotation = glm::normalize(glm::quat_cast(glm::mat3(x, y, z)));
+  y = y - x * glm::dot(x, y);
+  const float ly = glm::length(y);
+  if (ly < 1e-12f) {
+    basis.setIdentity();
+    return basis;
+  }
+  y /= ly;
+  z = glm::cross(x, y);
+  basis.setValue(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
+  return basis;
 }
 
 struct PairKey {
@@ -274,7 +284,7 @@ struct PhysicsWorld::Impl {
     Vec3 point, normalOnB;
   };
   std::vector<Event> events;
-  std::vector<std::pair<Component*, std::weak_ptr<LifeToken>>> receivers;
+  std::vector<std::pair<Component*, LifeId>> receivers;
 
   Impl() {
     filter.layerMatrix = &layerMatrix;
@@ -326,12 +336,11 @@ struct PhysicsWorld::Impl {
 
   // World pose of a collider's volume (its center offset included) from its world matrix.
   static btTransform VolumePose(const ColliderBody& cb, const Mat4& m, Vec3* absScale = nullptr) {
-    Quat rot;
     Vec3 scale;
-    Decompose(m, rot, scale);
+    const btMatrix3x3 basis = RotationBasis(m, scale);
     if (absScale) *absScale = scale;
     const Vec3 center = Vec3(m * Vec4(cb.shape.center, 1.0f));
-    return btTransform(ToBt(rot), ToBt(center));
+    return btTransform(basis, ToBt(center));
   }
 
   // Reads the collider's transform and parameters; rebuilds the shape when they changed.
@@ -361,6 +370,28 @@ struct PhysicsWorld::Impl {
       if (cb.owner) cb.owner->dirty = true;
     }
     return true;
+  }
+
+  // A standalone collider's bounds after it moved. The broadphase keeps a box that is the exact
+  // bounds grown by kBoundsSlack each way; while the exact bounds stay inside it, nothing is
+  // written (a walking limb is re-boxed every few frames instead of every frame). Rays and
+  // contacts still test the exact shape; only the candidate box is larger.
+  static constexpr btScalar kBoundsSlack = btScalar(0.08);  // m
+  void UpdateStandaloneBounds(btCollisionObject& o) {
+    btBroadphaseProxy* p = o.getBroadphaseHandle();
+    if (!p) return;
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= threshold;
+    hi += threshold;
+    const btVector3& haveLo = p->m_aabbMin;
+    const btVector3& haveHi = p->m_aabbMax;
+    if (haveLo.x() <= lo.x() && haveLo.y() <= lo.y() && haveLo.z() <= lo.z() && hi.x() <= haveHi.x() &&
+        hi.y() <= haveHi.y() && hi.z() <= haveHi.z())
+      return;
+    const btVector3 slack(kBoundsSlack, kBoundsSlack, kBoundsSlack);
+    broadphase.setAabb(p, lo - slack, hi + slack, &dispatcher);
   }
 
   // --- membership ---
@@ -559,9 +590,10 @@ struct PhysicsWorld::Impl {
     const btTransform toLocal = bodyPose.inverse();
     for (ColliderBody* cb : b.children) {
       btTransform pose;
-      if (!ReadCollider(*cb, pose) && !moved) continue;
+      const bool read = ReadCollider(*cb, pose);
+      if (!read && !moved) continue;
       if (b.dirty) return;  // a shape changed: the caller rebuilds
-      pose = VolumePose(*cb, cb->pose);
+      if (!read) pose = VolumePose(*cb, cb->pose);  // unchanged: ReadCollider left `pose` unset
       b.compound->updateChildTransform(cb->childIndex, toLocal * pose, false);
       childMoved = true;
     }
@@ -730,7 +762,7 @@ void PhysicsWorld::SyncTransforms() {
     btTransform pose;
     if (cb.inWorld && im.ReadCollider(cb, pose)) {
       cb.object->setWorldTransform(pose);
-      im.dynamics.updateSingleAabb(cb.object.get());
+      im.UpdateStandaloneBounds(*cb.object);
     }
   }
   for (auto& owned : im.bodies) {
@@ -889,15 +921,14 @@ void PhysicsWorld::Simulate(float dt) {
   auto deliver = [&im](Collider& self, const std::function<void(Component&)>& call) {
     im.receivers.clear();
     auto gather = [&im](GameObject& o) {
-      for (auto& comp : o.components()) im.receivers.push_back({comp.get(), comp->lifeToken()});
+      for (auto& comp : o.components()) im.receivers.push_back({comp.get(), comp->lifeId()});
     };
     gather(self.gameObject());
     Rigidbody* rb = self.attachedRigidbody();
     if (rb && &rb->gameObject() != &self.gameObject()) gather(rb->gameObject());
     auto list = std::move(im.receivers);  // a nested delivery may reuse the scratch list
-    for (auto& [comp, token] : list) {
-      auto alive = token.lock();
-      if (!alive || !alive->alive || !comp->isActiveAndEnabled() || comp->gameObject().destroyed()) continue;
+    for (auto& [comp, id] : list) {
+      if (!id.alive() || !comp->isActiveAndEnabled() || comp->gameObject().destroyed()) continue;
       call(*comp);
     }
     im.receivers = std::move(list);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <thread>
 #include <unordered_map>
 
@@ -23,6 +24,19 @@ namespace ash {
 namespace {
 
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
+
+// SDL's video drivers that draw nowhere. With no display (or one that does not answer) SDL falls
+// back to one of them without a word, and the game would run unseen for ever; they are taken only
+// when SDL_VIDEODRIVER names them.
+bool DrawsNowhere(const char* driver) {
+  const std::string d = driver ? driver : "";
+  return d == "offscreen" || d == "dummy" || d == "evdev";
+}
+
+bool AskedForVideoDriver(const char* driver) {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return asked && driver && SDL_strcasecmp(asked, driver) == 0;
+}
 
 bool IsEditingKey(SDL_Scancode sc) {
   return sc == SDL_SCANCODE_BACKSPACE || sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER;
@@ -83,6 +97,10 @@ bool SdlFrontend::Open(const FrontendOptions& o, std::string* error) {
   if (SDL_InitSubSystem(kSubsystems) != 0)
     return fail(std::string("SDL cannot open the display: ") + SDL_GetError());
   sdlStarted_ = true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (DrawsNowhere(driver) && !AskedForVideoDriver(driver))
+    return fail(std::string("no display found (DISPLAY and WAYLAND_DISPLAY name none that answers; SDL could only "
+                            "offer its '") + driver + "' driver, which shows nothing)");
 
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

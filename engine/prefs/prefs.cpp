@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -11,6 +12,11 @@
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <thread>
+#include <condition_variable>
+#include <mutex>
+#include <atomic>
+#include <chrono>
 
 #include "engine/core/log.h"
 
@@ -175,9 +181,10 @@ OpenResult OpenFile(const std::string& path, Connection& out) {
   };
 
   if (sqlite3_db_readonly(db, "main") == 1) {
-    out.problem = "the file cannot be written";
+    // Permissions or a read-only file system, not damage: the file stays where it is.
+    out.problem = "the file cannot be written (check its permissions and the file system)";
     CloseKeepingFiles(db);
-    return OpenResult::Damaged;
+    return OpenResult::Failed;
   }
   // Read-only checks first, so a file that turns out not to be ours is left as it was found.
   std::string verdict;
@@ -231,7 +238,10 @@ struct PrefsStore::Impl {
   Statement get, set, has, remove, removeAll, list, begin, commit, rollback;
 
   // close_v2 defers the close until the statements below are finalized by their destructors.
-  ~Impl() { sqlite3_close_v2(db); }
+  ~Impl() {
+    sqlite3_close_v2(workerDb);
+    sqlite3_close_v2(db);
+  }
 
   bool PrepareAll() {
     return get.Prepare(db, "SELECT type, value FROM prefs WHERE key = ?1") &&
@@ -247,13 +257,177 @@ struct PrefsStore::Impl {
   }
 
   // Steps a write statement whose parameters are bound; the statement is its own transaction.
-  // `what` and `key` only name the write in the error line.
+  // `what` and `key` only name the write in the error line (logged unless writes are kept:
+  // then the keeping logs once).
   bool RunWrite(sqlite3_stmt* s, const char* what, const std::string& key) {
     if (!s) return false;
     const int rc = sqlite3_step(s);
     if (rc == SQLITE_DONE) return true;
-    log::error("prefs: {} '{}' failed in '{}': {}", what, key, path, sqlite3_errmsg(db));
+    lastProblem = sqlite3_errmsg(db);
+    if (!keeping) log::error("prefs: {} '{}' failed in '{}': {}", what, key, path, lastProblem);
     return false;
+  }
+
+  // ---- kept writes (KeepWritesThatFail) ----
+  struct Op {
+    enum Kind { Set, Delete, DeleteAll } kind = Set;
+    PrefsBatch::Write write;
+  };
+  struct KeptEntry {
+    PrefsBatch::Write write;
+    bool deleted = false;
+    uint64_t seq = 0;  // of its latest write
+  };
+  bool keeping = false;
+  std::string lastProblem;  // main thread: why the last write failed
+  mutable std::mutex keptMutex;
+  std::vector<KeptEntry> kept;  // guarded; one entry per key, in first-write order
+  bool keptDeleteAll = false;   // guarded; every key was deleted before the kept entries
+  uint64_t deleteAllSeq = 0, nextSeq = 1;  // guarded
+  std::atomic<size_t> keptCount{0};
+  std::thread worker;
+  std::condition_variable wake;
+  bool stopWorker = false;  // guarded
+  sqlite3* workerDb = nullptr;  // used under storeMutex only
+  std::mutex storeMutex;
+
+  // Every change goes this way: made at once on the main connection (`direct`), unless writes
+  // are kept (then it joins them, so the order holds) or it fails while keeping (then it is kept).
+  template <class Direct>
+  bool Change(const std::vector<Op>& ops, Direct direct) {
+    if (keeping && keptCount.load() > 0) {
+      Keep(ops);
+      return true;
+    }
+    if (direct()) return true;
+    if (!keeping) return false;
+    Keep(ops);
+    return true;
+  }
+
+  static Op SetOp(const std::string& key, Type type) { return Op{Op::Set, PrefsBatch::Write{key, type, 0, 0, {}}}; }
+
+  // What the kept writes say about `key`: nullopt when nothing, else the entry (deleted set when
+  // the key is gone).
+  std::optional<KeptEntry> KeptFor(const std::string& key) const {
+    if (keptCount.load() == 0) return std::nullopt;
+    std::lock_guard<std::mutex> lock(keptMutex);
+    for (const KeptEntry& e : kept)
+      if (e.write.key == key) return e;
+    if (keptDeleteAll) return KeptEntry{{key, Type::Int, 0, 0, {}}, true, 0};
+    return std::nullopt;
+  }
+
+  // Adds `ops` to the kept writes (coalescing keys) and wakes the worker.
+  void Keep(const std::vector<Op>& ops) {
+    {
+      std::lock_guard<std::mutex> lock(keptMutex);
+      const bool first = kept.empty() && !keptDeleteAll;
+      for (const Op& op : ops) {
+        const uint64_t seq = nextSeq++;
+        if (op.kind == Op::DeleteAll) {
+          kept.clear();
+          keptDeleteAll = true;
+          deleteAllSeq = seq;
+          continue;
+        }
+        KeptEntry entry{op.write, op.kind == Op::Delete, seq};
+        bool replaced = false;
+        for (KeptEntry& e : kept)
+          if (e.write.key == op.write.key) {
+            e = entry;
+            replaced = true;
+          }
+        if (!replaced) kept.push_back(entry);
+      }
+      keptCount = kept.size() + (keptDeleteAll ? 1 : 0);
+      if (first)
+        log::warn("prefs: cannot write '{}' now ({}); keeping the writes and retrying every {} s", path,
+                  lastProblem, kRetrySeconds);
+    }
+    if (!worker.joinable()) worker = std::thread([this] { WorkerLoop(); });
+    wake.notify_one();
+  }
+
+  void WorkerLoop() {
+    std::unique_lock<std::mutex> lock(keptMutex);
+    while (!stopWorker) {
+      wake.wait_for(lock, std::chrono::duration<double>(kRetrySeconds));
+      if (stopWorker || keptCount.load() == 0) continue;
+      lock.unlock();
+      const bool stored = StoreKept(1000);
+      lock.lock();
+      if (stored && keptCount.load() == 0) log::info("prefs: the kept writes are stored in '{}'", path);
+    }
+  }
+
+  // One attempt to store every kept write in one transaction on the worker's own connection,
+  // waiting up to `busyMs` for a lock. Entries written again meanwhile stay kept.
+  bool StoreKept(int busyMs) {
+    std::lock_guard<std::mutex> storing(storeMutex);
+    std::vector<KeptEntry> snapshot;
+    bool deleteAll = false;
+    uint64_t deleteAllAt = 0;
+    {
+      std::lock_guard<std::mutex> lock(keptMutex);
+      snapshot = kept;
+      deleteAll = keptDeleteAll;
+      deleteAllAt = deleteAllSeq;
+    }
+    if (snapshot.empty() && !deleteAll) return true;
+    if (!workerDb) {
+      if (sqlite3_open_v2(path.c_str(), &workerDb, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(workerDb);
+        workerDb = nullptr;
+        return false;
+      }
+      sqlite3_exec(workerDb, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    }
+    sqlite3_busy_timeout(workerDb, busyMs);
+    auto exec = [&](const char* sql) { return sqlite3_exec(workerDb, sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
+    bool ok = exec("BEGIN IMMEDIATE");
+    if (ok && deleteAll) ok = exec("DELETE FROM prefs");
+    for (size_t i = 0; ok && i < snapshot.size(); ++i) {
+      const KeptEntry& e = snapshot[i];
+      sqlite3_stmt* st = nullptr;
+      const char* sql = e.deleted ? "DELETE FROM prefs WHERE key = ?1"
+                                  : "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+                                    "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
+      ok = sqlite3_prepare_v2(workerDb, sql, -1, &st, nullptr) == SQLITE_OK;
+      if (ok) {
+        BindText(st, 1, e.write.key);
+        if (!e.deleted) {
+          sqlite3_bind_text(st, 2, TypeName(e.write.type), -1, SQLITE_STATIC);
+          BindEntry(st, 3, e.write);
+        }
+        ok = sqlite3_step(st) == SQLITE_DONE;
+      }
+      sqlite3_finalize(st);
+    }
+    if (ok) ok = exec("COMMIT");
+    if (!ok) {
+      if (!sqlite3_get_autocommit(workerDb)) exec("ROLLBACK");
+      return false;
+    }
+    std::lock_guard<std::mutex> lock(keptMutex);
+    if (deleteAll && deleteAllSeq == deleteAllAt) keptDeleteAll = false;
+    for (const KeptEntry& done : snapshot)
+      for (size_t i = 0; i < kept.size(); ++i)
+        if (kept[i].write.key == done.write.key && kept[i].seq == done.seq) {
+          kept.erase(kept.begin() + long(i));
+          break;
+        }
+    keptCount = kept.size() + (keptDeleteAll ? 1 : 0);
+    return true;
+  }
+
+  void StopWorker() {
+    {
+      std::lock_guard<std::mutex> lock(keptMutex);
+      stopWorker = true;
+    }
+    wake.notify_one();
+    if (worker.joinable()) worker.join();
   }
 
   // Runs the lookup for `key`; true with the statement on the row when the key holds `want`.
@@ -292,7 +466,27 @@ struct PrefsStore::Impl {
 };
 
 PrefsStore::PrefsStore() : impl_(std::make_unique<Impl>()) {}
-PrefsStore::~PrefsStore() = default;
+PrefsStore::~PrefsStore() {
+  impl_->StopWorker();
+  if (impl_->keptCount.load() == 0) return;
+  if (!FlushKept(kExitFlushSeconds))
+    log::error("prefs: {} kept writes could not be stored in '{}' and are lost", impl_->keptCount.load(),
+               impl_->path);
+}
+
+void PrefsStore::KeepWritesThatFail() {
+  if (impl_->path == ":memory:") return;  // nothing another program can lock
+  impl_->keeping = true;
+  sqlite3_busy_timeout(impl_->db, 0);  // a lock held elsewhere fails at once; the worker waits
+}
+
+size_t PrefsStore::keptWrites() const { return impl_->keptCount.load(); }
+
+bool PrefsStore::FlushKept(double seconds) {
+  if (impl_->keptCount.load() == 0) return true;
+  impl_->StoreKept(int(seconds * 1000));
+  return impl_->keptCount.load() == 0;
+}
 
 std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& dir, std::string* error) {
   std::error_code ec;
@@ -306,6 +500,16 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& dir, std::string
     return nullptr;
   }
   const std::string path = (fs::path(dir) / "prefs.db").string();
+  // A store this user may not read or write is not damaged: say so and leave it as it is.
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    const std::string file = path + suffix;
+    if (fs::exists(fs::symlink_status(file, ec)) && ::access(file.c_str(), R_OK | W_OK) != 0 &&
+        (errno == EACCES || errno == EPERM)) {
+      SetError(error, "the preference store '" + file + "' cannot be read or written by this user: " +
+                          std::strerror(errno) + " (fix its permissions; it is left as it is)");
+      return nullptr;
+    }
+  }
 
   Connection conn;
   OpenResult result = OpenFile(path, conn);
@@ -347,6 +551,8 @@ std::unique_ptr<PrefsStore> PrefsStore::OpenInMemory() {
 }
 
 int PrefsStore::GetInt(const std::string& key, int defaultValue) const {
+  if (auto k = impl_->KeptFor(key))
+    return !k->deleted && k->write.type == Type::Int ? int(k->write.intValue) : defaultValue;
   Use s(impl_->get);
   if (!impl_->Find(*s, key, Type::Int) || sqlite3_column_type(*s, 1) != SQLITE_INTEGER) return defaultValue;
   const sqlite3_int64 value = sqlite3_column_int64(*s, 1);
@@ -358,12 +564,15 @@ int PrefsStore::GetInt(const std::string& key, int defaultValue) const {
 }
 
 float PrefsStore::GetFloat(const std::string& key, float defaultValue) const {
+  if (auto k = impl_->KeptFor(key)) return !k->deleted && k->write.type == Type::Float ? k->write.floatValue : defaultValue;
   Use s(impl_->get);
   if (!impl_->Find(*s, key, Type::Float)) return defaultValue;
   return FloatColumn(*s, 1).value_or(defaultValue);
 }
 
 std::string PrefsStore::GetString(const std::string& key, const std::string& defaultValue) const {
+  if (auto k = impl_->KeptFor(key))
+    return !k->deleted && k->write.type == Type::String ? k->write.stringValue : defaultValue;
   Use s(impl_->get);
   if (!impl_->Find(*s, key, Type::String)) return defaultValue;
   const int column = sqlite3_column_type(*s, 1);
@@ -372,21 +581,35 @@ std::string PrefsStore::GetString(const std::string& key, const std::string& def
 }
 
 bool PrefsStore::SetInt(const std::string& key, int value) {
-  if (!impl_->Write(key, Type::Int, [value](sqlite3_stmt* s, int i) { sqlite3_bind_int64(s, i, value); }))
+  Impl::Op op = Impl::SetOp(key, Type::Int);
+  op.write.intValue = value;
+  if (!impl_->Change({op}, [&] {
+        return impl_->Write(key, Type::Int, [value](sqlite3_stmt* s, int i) { sqlite3_bind_int64(s, i, value); });
+      }))
     return false;
   if (onWrite) onWrite(key, Type::Int, std::to_string(value));
   return true;
 }
 
 bool PrefsStore::SetFloat(const std::string& key, float value) {
-  if (!impl_->Write(key, Type::Float, [value](sqlite3_stmt* s, int i) { sqlite3_bind_double(s, i, double(value)); }))
+  Impl::Op op = Impl::SetOp(key, Type::Float);
+  op.write.floatValue = value;
+  if (!impl_->Change({op}, [&] {
+        return impl_->Write(key, Type::Float,
+                            [value](sqlite3_stmt* s, int i) { sqlite3_bind_double(s, i, double(value)); });
+      }))
     return false;
   if (onWrite) onWrite(key, Type::Float, FloatText(value));
   return true;
 }
 
 bool PrefsStore::SetString(const std::string& key, const std::string& value) {
-  if (!impl_->Write(key, Type::String, [&value](sqlite3_stmt* s, int i) { BindText(s, i, value); })) return false;
+  Impl::Op op = Impl::SetOp(key, Type::String);
+  op.write.stringValue = value;
+  if (!impl_->Change({op}, [&] {
+        return impl_->Write(key, Type::String, [&value](sqlite3_stmt* s, int i) { BindText(s, i, value); });
+      }))
+    return false;
   if (onWrite) onWrite(key, Type::String, value);
   return true;
 }
@@ -394,18 +617,21 @@ bool PrefsStore::SetString(const std::string& key, const std::string& value) {
 bool PrefsStore::Commit(const PrefsBatch& batch) {
   if (batch.empty()) return true;
   Impl& impl = *impl_;
-  if (!impl.Step(impl.begin, "starting a transaction for")) return false;
-  bool ok = true;
-  for (const PrefsBatch::Write& w : batch.writes()) {
-    ok = impl.Write(w.key, w.type, [&w](sqlite3_stmt* s, int i) { Impl::BindEntry(s, i, w); });
-    if (!ok) break;
-  }
-  if (ok) ok = impl.Step(impl.commit, "committing");
-  if (!ok) {
+  std::vector<Impl::Op> ops;
+  for (const PrefsBatch::Write& w : batch.writes()) ops.push_back(Impl::Op{Impl::Op::Set, w});
+  auto direct = [&] {
+    if (!impl.Step(impl.begin, "starting a transaction for")) return false;
+    bool ok = true;
+    for (const PrefsBatch::Write& w : batch.writes()) {
+      ok = impl.Write(w.key, w.type, [&w](sqlite3_stmt* s, int i) { Impl::BindEntry(s, i, w); });
+      if (!ok) break;
+    }
+    if (ok) ok = impl.Step(impl.commit, "committing");
     // A failed COMMIT may leave the transaction open (busy); rolling back ends it either way.
-    if (!sqlite3_get_autocommit(impl.db)) impl.Step(impl.rollback, "rolling back");
-    return false;
-  }
+    if (!ok && !sqlite3_get_autocommit(impl.db)) impl.Step(impl.rollback, "rolling back");
+    return ok;
+  };
+  if (!impl.Change(ops, direct)) return false;
   if (onWrite)
     for (const PrefsBatch::Write& w : batch.writes()) {
       switch (w.type) {
@@ -431,6 +657,7 @@ PrefsBatch& PrefsBatch::SetString(const std::string& key, const std::string& val
 }
 
 bool PrefsStore::HasKey(const std::string& key) const {
+  if (auto k = impl_->KeptFor(key)) return !k->deleted;
   Use s(impl_->has);
   if (!*s) return false;
   BindText(*s, 1, key);
@@ -438,15 +665,19 @@ bool PrefsStore::HasKey(const std::string& key) const {
 }
 
 bool PrefsStore::DeleteKey(const std::string& key) {
-  Use s(impl_->remove);
-  if (!*s) return false;
-  BindText(*s, 1, key);
-  return impl_->RunWrite(*s, "deleting", key);
+  return impl_->Change({Impl::Op{Impl::Op::Delete, PrefsBatch::Write{key, Type::Int, 0, 0, {}}}}, [&] {
+    Use s(impl_->remove);
+    if (!*s) return false;
+    BindText(*s, 1, key);
+    return impl_->RunWrite(*s, "deleting", key);
+  });
 }
 
 bool PrefsStore::DeleteAll() {
-  Use s(impl_->removeAll);
-  return impl_->RunWrite(*s, "deleting", "every key");
+  return impl_->Change({Impl::Op{Impl::Op::DeleteAll, {}}}, [&] {
+    Use s(impl_->removeAll);
+    return impl_->RunWrite(*s, "deleting", "every key");
+  });
 }
 
 std::vector<PrefsStore::Entry> PrefsStore::List() const {
@@ -465,6 +696,20 @@ std::vector<PrefsStore::Entry> PrefsStore::List() const {
     entries.push_back(std::move(e));
   }
   if (rc != SQLITE_DONE) log::error("prefs: listing '{}' failed: {}", impl_->path, sqlite3_errmsg(impl_->db));
+  if (impl_->keptCount.load() == 0) return entries;
+  // The kept writes over what is on disk.
+  std::lock_guard<std::mutex> lock(impl_->keptMutex);
+  if (impl_->keptDeleteAll) entries.clear();
+  for (const Impl::KeptEntry& k : impl_->kept) {
+    std::erase_if(entries, [&](const Entry& e) { return e.key == k.write.key; });
+    if (k.deleted) continue;
+    Entry e{k.write.key, k.write.type, {}};
+    if (e.type == Type::Int) e.value = std::to_string(k.write.intValue);
+    else if (e.type == Type::Float) e.value = FloatText(k.write.floatValue);
+    else e.value = k.write.stringValue;
+    entries.push_back(std::move(e));
+  }
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
   return entries;
 }
 

@@ -11,6 +11,15 @@
 // Used from the main thread only. A failed read gives the default; a failed write is logged,
 // changes nothing (onWrite is not called) and returns false; neither throws.
 //
+// Writes kept for later (KeepWritesThatFail, the game's mode): a write that cannot be made now —
+// the store locked by another program, the disk full, an I/O error — is kept in memory instead
+// of failing, and so is every later write until the kept ones are stored: later writes of the
+// same key replace the kept value (coalesced), the order of first writes is kept, and all that is
+// kept is stored in one transaction, so each batch stays whole. A worker thread with its own
+// connection retries every kRetrySeconds, off the frame; reads see the kept values at once.
+// Destroying the store tries once more (waiting up to kExitFlushSeconds for a lock) and logs
+// what is still lost. Without that mode (tools) a failed write fails at once.
+//
 // Several writes that belong together (a purchase: the item and the price) go into one
 // PrefsBatch and one Commit: a single committed, synced transaction, so after a crash either
 // all of them are stored or none.
@@ -33,13 +42,26 @@ class PrefsStore {
     std::string value;  // decimal for numbers
   };
 
-  // Opens (or creates) `<dir>/prefs.db`, creating `dir` when missing. A corrupt or unreadable
-  // file is renamed aside (prefs.db.corrupt-<unix time>) with a log line naming both paths, and
-  // a fresh store is started. Returns null only when no store can be made at all, with `error`.
+  // Opens (or creates) `<dir>/prefs.db`, creating `dir` when missing. A damaged file (not a
+  // database, failing its integrity check, not our table) is renamed aside
+  // (prefs.db.corrupt-<unix time>) with a log line naming both paths, and a fresh store is
+  // started. A file this user may not read or write is left alone: null and `error` say so.
+  // Returns null when no store can be made, with `error`.
   static std::unique_ptr<PrefsStore> Open(const std::string& dir, std::string* error = nullptr);
   // A store that lives in memory only (tests, tools).
   static std::unique_ptr<PrefsStore> OpenInMemory();
   ~PrefsStore();
+
+  static constexpr double kRetrySeconds = 0.25;    // between two attempts to store kept writes
+  static constexpr double kExitFlushSeconds = 5;   // the last attempt's wait for a lock
+  // Switches to keeping writes that cannot be made now (see the top of this file). The main
+  // thread then never waits for another program's lock.
+  void KeepWritesThatFail();
+  // Writes (keys) kept and not yet stored; 0 when everything is on disk. Any thread.
+  size_t keptWrites() const;
+  // Tries to store the kept writes now, waiting up to `seconds` for a lock; true when nothing is
+  // kept any more.
+  bool FlushKept(double seconds);
 
   int GetInt(const std::string& key, int defaultValue) const;
   float GetFloat(const std::string& key, float defaultValue) const;
@@ -52,8 +74,8 @@ class PrefsStore {
   bool DeleteKey(const std::string& key);
   bool DeleteAll();
   // Every write of the batch in one transaction, in order (a key written twice keeps the last
-  // value); onWrite runs for each after the commit. False when it failed: nothing changed.
-  // An empty batch commits nothing and succeeds.
+  // value); onWrite runs for each after the commit. False when it failed: nothing changed
+  // (while keeping writes: kept, true). An empty batch commits nothing and succeeds.
   bool Commit(const PrefsBatch& batch);
   std::vector<Entry> List() const;  // sorted by key
   const std::string& path() const;

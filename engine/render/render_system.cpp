@@ -451,7 +451,7 @@ void RenderSystem::Prune() {
 }
 
 void RenderSystem::Render() {
-  if (!context_ || !ok()) return;
+  if (!context_ || !ok() || !world_.time.drawFrame) return;
   stats_ = {};
   const int w = std::max(1, int(Canvas::screenSize.x)), h = std::max(1, int(Canvas::screenSize.y));
   EnsureTarget(w, h);

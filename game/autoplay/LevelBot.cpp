@@ -27,13 +27,6 @@ float WrapDegrees(float d) {
   return d;
 }
 
-// The live zombies: damage handlers with health left on the zombies' layer.
-std::vector<fps::DamageHandler*> LiveZombies(World& w) {
-  std::vector<fps::DamageHandler*> out;
-  for (fps::DamageHandler* h : w.FindObjectsOfType<fps::DamageHandler>())
-    if (h->gameObject().layer == kZombieLayer && h->health > 0 && h->isActiveAndEnabled()) out.push_back(h);
-  return out;
-}
 
 // The head while it is still on, else the chest.
 Vec3 AimPoint(fps::DamageHandler& z) {
@@ -48,7 +41,26 @@ Vec3 AimPoint(fps::DamageHandler& z) {
 
 void LevelBot::Start() { startTime_ = time().time; }
 
-void LevelBot::Aim(float& yawError, float& pitchError, bool& hasTarget) {
+// The live zombies: damage handlers with health left on the zombies' layer, in creation order.
+// Every new object is looked at once for handlers; the list keeps them until they are gone.
+std::vector<fps::DamageHandler*> LevelBot::LiveZombies() {
+  world().ForEachObjectCreatedAfter(objectsSeen_, [this](GameObject& o) {
+    for (fps::DamageHandler* h : o.GetComponents<fps::DamageHandler>()) handlers_.push_back(h->self<fps::DamageHandler>());
+  });
+  objectsSeen_ = world().objectsCreated();
+  std::erase_if(handlers_, [](const Ref<fps::DamageHandler>& h) { return !h; });
+  std::vector<fps::DamageHandler*> out;
+  for (const Ref<fps::DamageHandler>& r : handlers_) {
+    fps::DamageHandler* h = r.get();
+    if (h->gameObject().layer == kZombieLayer && h->health > 0 && !h->gameObject().destroyed() &&
+        h->isActiveAndEnabled())
+      out.push_back(h);
+  }
+  return out;
+}
+
+void LevelBot::Aim(const std::vector<fps::DamageHandler*>& zombies, float& yawError, float& pitchError,
+                   bool& hasTarget) {
   hasTarget = false;
   Gameplay* gp = Gameplay::instance.get();
   if (!gp || !gp->player) return;
@@ -58,7 +70,7 @@ void LevelBot::Aim(float& yawError, float& pitchError, bool& hasTarget) {
   const Vec3 eye = cam->position();
   fps::DamageHandler* best = nullptr;
   float bestDist = 1e9f;
-  for (fps::DamageHandler* z : LiveZombies(world())) {
+  for (fps::DamageHandler* z : zombies) {
     const float d = glm::length(z->transform().position() - eye);
     if (d < bestDist) bestDist = d, best = z;
   }
@@ -153,12 +165,13 @@ void LevelBot::Update() {
     grenadeBackAt_ = -1;
   }
 
+  const auto zombies = LiveZombies();
   float yawErr = 0, pitchErr = 0;
   bool target = false;
-  Aim(yawErr, pitchErr, target);
+  Aim(zombies, yawErr, pitchErr, target);
   if (std::getenv("ASH_BOT_DEBUG") && time().frameCount % 60 == 0) {
     std::string zs;
-    for (auto* z : LiveZombies(world())) {
+    for (auto* z : zombies) {
       const Vec3 p = z->transform().position();
       zs += fmt::format(" ({:.1f},{:.1f},{:.1f} hp {:.0f})", p.x, p.y, p.z, z->health);
     }
@@ -175,7 +188,7 @@ void LevelBot::Update() {
       const Vec3 e = cam->position();
       log::info("bot: eye ({:.2f},{:.2f},{:.2f})", e.x, e.y, e.z);
     }
-    for (auto* z : LiveZombies(world()))
+    for (auto* z : zombies)
       for (const char* part : {"Head", "Torso"})
         if (Transform* t = z->transform().FindDeep(part))
           log::info("bot:   {} {} active {} at ({:.2f},{:.2f},{:.2f})", z->gameObject().name, part, t->gameObject().activeInHierarchy(),
@@ -211,16 +224,16 @@ void LevelBot::Update() {
   const float pixelsX = yawStep / degPerPixel, pixelsY = -pitchStep / degPerPixel;
   hands_.Look(world(), glm::vec2(pixelsX, pixelsY));
 
-  // A grenade into a crowd: three or more zombies close together, near enough.
-  const auto zombies = LiveZombies(world());
-  if (now >= nextGrenade_ && grenadeBackAt_ < 0 && PlayerPrefs::GetInt(Utility::GRANADE, 0) > 0) {
+  // A grenade into a crowd: three or more zombies close together, near enough (the store is
+  // asked for grenades only then).
+  if (now >= nextGrenade_ && grenadeBackAt_ < 0) {
     int crowd = 0;
     const Vec3 me = gp->player->transform().position();
     for (auto* z : zombies) {
       const float d = glm::length(z->transform().position() - me);
       if (d > 5 && d < 16) ++crowd;
     }
-    if (crowd >= 3) {
+    if (crowd >= 3 && PlayerPrefs::GetInt(Utility::GRANADE, 0) > 0) {
       hands_.Tap(world(), "Weapon3");
       grenadeBackAt_ = now + 1.2f;
       nextGrenade_ = now + 8.0f;

@@ -4,9 +4,11 @@
 // throws a grenade into a crowd, and presses the result screen's menu button after a win. Its
 // decisions reach the game through one of the player's devices (bot::Hands).
 #include <string>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "game/autoplay/BotHands.h"
+#include "kits/fps/damage.h"
 
 struct LevelResult {
   bool valid = false;
@@ -30,7 +32,8 @@ class LevelBot : public ash::Component {
   void Update() override;
 
  private:
-  void Aim(float& yawError, float& pitchError, bool& hasTarget);
+  std::vector<ash::fps::DamageHandler*> LiveZombies();
+  void Aim(const std::vector<ash::fps::DamageHandler*>& zombies, float& yawError, float& pitchError, bool& hasTarget);
   void PressButtonNamed(const std::string& path);
   void Finish(const std::string& result);
 
@@ -49,5 +52,7 @@ class LevelBot : public ash::Component {
   int stuckCount_ = 0;
   float targetDistance_ = 0;
   float nextZoom_ = 0;
-  bot::Hands hands_;  // the device the decisions go through (--autoplay-device)
+  bot::Hands hands_;
+  std::vector<ash::Ref<ash::fps::DamageHandler>> handlers_;  // every damage handler seen, until gone
+  uint64_t objectsSeen_ = 0;  // World::objectsCreated() when handlers_ was last brought up to date  // the device the decisions go through (--autoplay-device)
 };

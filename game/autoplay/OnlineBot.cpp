@@ -51,8 +51,8 @@ Routine OnlineBot::Play() {
     world().quitRequested = true;
     co_return;
   }
+  co_await Wait{1.0f};  // hits still on their way from the others
   Print();
-  co_await Wait{1.0f};
   if (menu_) menu_->ExitBuutonClick();
   co_await Until{[this] { return !MenuManager::instance; }};
   co_await Wait{1.5f};

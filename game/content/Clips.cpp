@@ -1,9 +1,21 @@
 #include "game/content/Clips.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <set>
+#include <span>
+#include <string_view>
 #include <thread>
 
 #include "engine/core/log.h"
@@ -20,22 +32,174 @@ uint64_t SeedOf(const std::string& name) {
   return h;
 }
 
+// Every clip is kept as 16-bit samples: half the memory of floats (the music alone is 19 MB as
+// floats), far below what a listener can tell apart at these levels.
+AudioClipPtr Finish16(AudioClipPtr rendered) {
+  auto c = std::const_pointer_cast<AudioClip>(std::move(rendered));
+  c->StoreAs16Bit();
+  return c;
+}
 AudioClipPtr RenderEffect(const SoundRecipe& r) {
   synth::Rng rng(SeedOf(r.name));
   std::vector<float> s = r.render(rng);
   synth::Normalize(s, r.peak);
   if (!IsLoopClip(r.name)) synth::FadeEnds(s, 1, 0.0005, 0.01);
-  return synth::MakeClip(r.name, std::move(s), 1);
+  return Finish16(synth::MakeClip(r.name, std::move(s), 1));
 }
 AudioClipPtr RenderMusic(const MusicRecipe& r) {
   synth::Rng rng(SeedOf(r.name));
-  return synth::MakeClip(r.name, r.render(rng), 2);  // normalised and looped by the piece itself
+  return Finish16(synth::MakeClip(r.name, r.render(rng), 2));  // normalised and looped by the piece itself
 }
 
 struct Registry {
   std::map<std::string, AudioClipPtr> clips;
   double seconds = 0;
+  bool fromCache = false;
 };
+
+// --- the disk cache ---
+//
+// One file holds every clip as the generator made it. The directory is the caller's and is meant to
+// be one build's own (BuildCacheDirectory), so a rebuilt game never reads clips an older generator
+// made; the magic names the file layout. A file that does not read back whole (size, names,
+// checksum) is rendered anew and rewritten.
+
+std::string& CacheDir() {
+  static std::string dir;
+  return dir;
+}
+
+constexpr char kMagic[8] = {'A', 'S', 'H', 'C', 'L', 'I', 'P', '1'};
+
+
+
+// A check of the whole file, eight bytes a step (the file is 13 MB; byte by byte would cost more
+// than reading it).
+uint64_t Checksum(const char* p, size_t n) {
+  uint64_t h = 1469598103934665603ull ^ n;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    h = (h ^ w) * 0x9e3779b97f4a7c15ull;
+    h ^= h >> 29;
+  }
+  for (; i < n; ++i) h = (h ^ uint8_t(p[i])) * 1099511628211ull;
+  return h;
+}
+
+template <class T>
+void Put(std::string& out, const T& v) {
+  out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+// Fields are padded to 8 bytes, so the samples in a mapped file are aligned.
+size_t Padded(size_t n) { return (n + 7) & ~size_t(7); }
+void Pad(std::string& out) { out.resize(Padded(out.size()), '\0'); }
+
+template <class T>
+bool Take(std::string_view in, size_t& at, T& v) {
+  if (in.size() - at < sizeof v) return false;
+  std::memcpy(&v, in.data() + at, sizeof v);
+  at += sizeof v;
+  return true;
+}
+
+// Layout: magic, clip count (u64), then per clip: name length (u64), name, rate and channels
+// (i32), sample count (u64), samples (int16); the name and the samples are padded to 8 bytes, so
+// every field stays aligned. Last the Checksum of everything before it. Host byte order (the file never
+// leaves the machine).
+void WriteCache(const Registry& r, const std::string& path) {
+  size_t size = sizeof kMagic + 16;
+  for (const auto& [name, clip] : r.clips) size += 32 + Padded(name.size()) + Padded(clip->samples16().size_bytes());
+  std::string out;
+  out.reserve(size);
+  out.append(kMagic, sizeof kMagic);
+  Put(out, uint64_t(r.clips.size()));
+  for (const auto& [name, clip] : r.clips) {
+    const std::span<const int16_t> pcm = clip->samples16();
+    Put(out, uint64_t(name.size()));
+    out += name;
+    Pad(out);
+    Put(out, int32_t(clip->sampleRate));
+    Put(out, int32_t(clip->channels));
+    Put(out, uint64_t(pcm.size()));
+    out.append(reinterpret_cast<const char*>(pcm.data()), pcm.size_bytes());
+    Pad(out);
+  }
+  Put(out, Checksum(out.data(), out.size()));
+  std::error_code ec;
+  const std::filesystem::path file(path);
+  std::filesystem::create_directories(file.parent_path(), ec);
+  // A temporary name and a rename keep concurrent runs from reading half a file.
+  const std::string tmp = path + ".tmp" + std::to_string(getpid());
+  {
+    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+    f.write(out.data(), std::streamsize(out.size()));
+    if (!f) {
+      log::warn("content: cannot write the clip cache '{}'", tmp);
+      std::filesystem::remove(tmp, ec);
+      return;
+    }
+  }
+  std::filesystem::rename(tmp, file, ec);
+  if (ec) {
+    log::warn("content: cannot write the clip cache '{}': {}", path, ec.message());
+    std::filesystem::remove(tmp, ec);
+  }
+}
+
+// Every registered clip from the file, or false (missing, damaged, or another set of clips). The
+// clips' samples stay in the mapped file: nothing is copied, and a page is read in only when it is
+// played (a headless run never plays one).
+bool ReadCache(const std::string& path, Registry& r) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  const size_t size = fstat(fd, &st) == 0 && st.st_size > 0 ? size_t(st.st_size) : 0;
+  void* map = size ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
+  ::close(fd);
+  auto damaged = [&] {
+    log::warn("content: the clip cache '{}' is damaged; the clips are made anew", path);
+    return false;
+  };
+  if (map == MAP_FAILED) return damaged();
+  const std::shared_ptr<const void> file(map, [size](const void* p) { munmap(const_cast<void*>(p), size); });
+  const char* in = static_cast<const char*>(map);
+  if (size < sizeof kMagic + sizeof(uint64_t) || std::memcmp(in, kMagic, sizeof kMagic) != 0) return damaged();
+  uint64_t sum = 0;
+  std::memcpy(&sum, in + size - sizeof sum, sizeof sum);
+  const std::string_view body(in, size - sizeof sum);
+  if (sum != Checksum(body.data(), body.size())) return damaged();
+  size_t at = sizeof kMagic;
+  uint64_t count = 0;
+  if (!Take(body, at, count)) return damaged();
+  std::map<std::string, AudioClipPtr> clips;
+  for (uint64_t i = 0; i < count; ++i) {
+    uint64_t len = 0;
+    if (!Take(body, at, len) || len > body.size() || body.size() - at < Padded(size_t(len))) return damaged();
+    auto c = std::make_shared<AudioClip>();
+    c->name = std::string(body.substr(at, size_t(len)));
+    at += Padded(size_t(len));
+    int32_t rate = 0, channels = 0;
+    uint64_t n = 0;
+    if (!Take(body, at, rate) || !Take(body, at, channels) || !Take(body, at, n)) return damaged();
+    if (rate <= 0 || channels < 1 || channels > 2 || n > (body.size() - at) / sizeof(int16_t)) return damaged();
+    c->sampleRate = rate;
+    c->channels = channels;
+    c->SetSamples16(std::span(reinterpret_cast<const int16_t*>(body.data() + at), size_t(n)), file);
+    at += Padded(size_t(n) * sizeof(int16_t));
+    clips[c->name] = std::move(c);
+  }
+  if (at != body.size()) return damaged();
+  std::set<std::string> want;
+  for (const std::string& name : ClipNames()) want.insert(name);
+  std::set<std::string> have;
+  for (const auto& kv : clips) have.insert(kv.first);
+  if (want != have) return false;  // another set of recipes: not this generator's file
+  r.clips = std::move(clips);
+  r.fromCache = true;
+  return true;
+}
 
 Registry RenderAll() {
   const auto t0 = std::chrono::steady_clock::now();
@@ -59,10 +223,23 @@ Registry RenderAll() {
   return r;
 }
 
+Registry LoadRegistry(const std::string& cacheDir) {
+  const auto t0 = std::chrono::steady_clock::now();
+  const std::string cache = cacheDir.empty() ? std::string() : cacheDir + "/clips.bin";
+  Registry r;
+  if (cache.empty() || !ReadCache(cache, r)) {
+    r = RenderAll();
+    if (!cache.empty()) WriteCache(r, cache);
+  }
+  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return r;
+}
+
 const Registry& Clips() {
   static const Registry registry = [] {
-    Registry r = RenderAll();
-    log::info("content: {} clips generated in {:.0f} ms", r.clips.size(), r.seconds * 1000);
+    Registry r = LoadRegistry(CacheDir());
+    log::info("content: {} clips {} in {:.0f} ms", r.clips.size(), r.fromCache ? "read from the cache" : "generated",
+              r.seconds * 1000);
     return r;
   }();
   return registry;
@@ -82,6 +259,8 @@ const AudioClipPtr& Clip(const std::string& name) {
   return empty;
 }
 
+void SetCacheDirectory(const std::string& dir) { CacheDir() = dir; }
+
 bool HasClip(const std::string& name) { return Clips().clips.count(name) != 0; }
 
 std::vector<std::string> ClipNames() {
@@ -98,6 +277,12 @@ double PrepareClips() {
   double spent = 0;
   std::call_once(once, [&] { spent = Clips().seconds; });
   return spent;
+}
+
+std::map<std::string, AudioClipPtr> LoadClips(const std::string& cacheDir, bool* fromCache) {
+  Registry r = LoadRegistry(cacheDir);
+  if (fromCache) *fromCache = r.fromCache;
+  return std::move(r.clips);
 }
 
 size_t GenerateAllClips() { return RenderAll().clips.size(); }

@@ -4,7 +4,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/ui/ui.h"
 #include "game/economy/EquipmentController.h"
-#include "game/levelplay/LevelReport.h"
+#include "game/state/LevelReport.h"
 #include "game/state/Counters.h"
 #include "game/state/MenuHooks.h"
 #include "game/state/Utility.h"

@@ -35,9 +35,9 @@ void AUDIOCONTROLLER::Start() {
   SetSfxBool(PlayerPrefs::GetInt(Utility::Sound, 1));
   SetMusicBool(PlayerPrefs::GetInt(Utility::Music, 1));
   SetVolume("sfxVol", sfxBool);
-  log::info("Sound");
+  log::debug("Sound");
   SetVolume("musicVol", musicBool);
-  log::info("music");
+  log::debug("music");
 }
 
 void AUDIOCONTROLLER::ChangeMusicStatus() {

@@ -44,9 +44,9 @@
 // In the tutorial scene (the tutorial sets guidedTutorial when it is enabled): the set-up stands aside (no weapons, no
 // grenades given, no waves; the scene authors the player and its guns), and kills are counted but
 // never win or pay a level; the HUD side works as usual and raises selectBomb / Usehealthboost.
-// Zombies, weapons and the shop see the level through LevelReport (LevelReport.h): each zombie
-// death arrives as ZombieDied(kind, headshot), which counts it per kind and then runs
-// TrySceneChange (trace, boss arrival, the win).
+// Zombies, weapons and the shop see the level through LevelReport (game/state/LevelReport.h):
+// each zombie death arrives as ZombieDied(kind, headshot), which counts it per kind and then
+// runs TrySceneChange (trace, boss arrival, the win).
 // ---------------------------------------------------------------------------------------------
 #include <string>
 #include <vector>
@@ -55,7 +55,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/ui/ui.h"
 #include "game/levelplay/BgSoundController.h"
-#include "game/levelplay/LevelReport.h"
+#include "game/state/LevelReport.h"
 #include "game/state/MissionController.h"
 #include "kits/fps/crosshair.h"
 #include "kits/fps/inventory.h"

@@ -298,6 +298,10 @@ Routine MenuManager::ActiveAllPlayerChar() {
 
 Routine MenuManager::DisableMultiplayerPanel() {
   if (timertextOfRoomclose) timertextOfRoomclose->SetEnabled(false);
+  // The match starts 10 s of server clock after this moment: every client of the room reaches
+  // the same start (and end) however its own frames kept up while waiting.
+  net::NetClient* atStart = client();
+  const double due = atStart ? atStart->ServerTime() + 10 : 0;
   co_await Wait{10};
   Show(multiplayerPanel, false);
   Show(matchingPanel, false);
@@ -305,7 +309,7 @@ Routine MenuManager::DisableMultiplayerPanel() {
     for (auto& o : *list) Show(o, false);
   const bool first = !inSideGame;
   inSideGame = true;
-  if (net::NetClient* c = client()) gamestarttime = c->ServerTime();
+  if (net::NetClient* c = client()) gamestarttime = due > 0 ? due : c->ServerTime();
   // The time left of this very frame, so the HUD never reads a stale zero.
   gameTime = mAxtimer;
   Show(disconnect, true);

@@ -4,17 +4,23 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
+#include "engine/nav/nav_system.h"
+#include "engine/prefs/prefs.h"
 #include "game/ads/HouseAds.h"
 #include "game/autoplay/AutoplayDirector.h"
+#include "game/content/Cache.h"
 #include "game/content/Clips.h"
 #include "game/content/ZombieKinds.h"
 #include "game/diagnostics/FpsDisplay.h"
 #include "game/diagnostics/HUDFPS.h"
+#include "game/economy/GunScriptableTables.h"
+#include "game/flow/SaveNotice.h"
 #include "game/levelplay/AUDIOCONTROLLER.h"
 #include "game/autoplay/OnlineBot.h"
 #include "game/online/OnlineService.h"
 #include "game/scenes/OnlineScene.h"
 #include "game/scenes/Scenes.h"
+#include "game/social/GameLinks.h"
 #include "game/state/DataPath.h"
 #include "game/state/MissionCatalogue.h"
 #include "game/tutorial/TutorialTexts.h"
@@ -25,6 +31,11 @@ using namespace ash;
 bool SetupGame(AppContext& ctx, std::string& firstScene, std::string& error) {
   World& w = ctx.world;
   SetupGameMixer(AudioSystem::Of(w).mixer);
+  // Clips and navigation meshes are kept between runs of this build.
+  if (const std::string cache = content::BuildCacheDirectory(); !cache.empty()) {
+    content::SetCacheDirectory(cache);
+    w.GetOrAddSystem<NavSystem>().SetCacheDirectory(cache);
+  }
   content::PrepareClips();
 
   auto data = std::make_shared<GameData>();
@@ -38,6 +49,12 @@ bool SetupGame(AppContext& ctx, std::string& firstScene, std::string& error) {
   auto zombieKinds = ZombieKinds::Load(DataPath("zombies.json"), error);
   if (!zombieKinds) return false;
   ZombieKinds::Use(*zombieKinds);
+  // The weapon tables are read by the weapon keeper when the menu starts; a fault stops the game
+  // here, before a menu with empty tables could show.
+  if (!GunScriptableTables::Load(DataPath("weapons.json"), error)) return false;
+  auto links = GameLinks::Load(DataPath("links.json"), error);
+  if (!links) return false;
+  GameLinks::Use(*links);
 
   w.scenes.Register(kSplashScene, [data](World& w, Scene&) { BuildSplashScene(w, *data); });
   w.scenes.Register(kLoadingScene, [](World& w, Scene&) { BuildLoadingScene(w); });
@@ -50,6 +67,13 @@ bool SetupGame(AppContext& ctx, std::string& firstScene, std::string& error) {
   RegisterOnlineTemplates(w);
   w.resources.Register(EnvironmentTemplate());
   ash::fps::RegisterKitSandbox(w.scenes);  // `--scene KitSandbox`: the weapons test range
+
+  // The game never waits for another program's lock nor drops a write it cannot make now: the
+  // store keeps such writes and saves them off the frame; the player is told once.
+  if (ash::PrefsStore* store = ash::PlayerPrefs::bound()) store->KeepWritesThatFail();
+  GameObject& notice = w.CreateObject("SaveNotice");
+  notice.AddComponent<SaveNotice>();
+  w.DontDestroyOnLoad(notice);
 
   // Ads are optional: a broken ads file is reported and the game runs without them.
   std::string adsError;
@@ -78,6 +102,7 @@ bool SetupGame(AppContext& ctx, std::string& firstScene, std::string& error) {
         mission > int(data->catalogue.size()) ||
         level > int(data->catalogue[size_t(mission - 1)].levelObjectiveList.size())) {
       error = "--level wants M:L naming a level of data/missions.json, got '" + ctx.options.level + "'";
+      ctx.usageError = true;
       return false;
     }
     w.scenes.Register("LevelBoot", [data, mission, level](World& w, Scene&) {

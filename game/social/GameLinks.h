@@ -1,7 +1,8 @@
 #pragma once
 // Addresses and texts the game hands to the desktop: its store page, the studio's other listing,
 // the feedback address and the share texts. Defaults are built in; data/links.json may replace
-// any of them (a bad file is reported and the defaults stay).
+// any of them. The game reads the file at start and stops on a fault (GameSetup); only where
+// nothing loaded it (tests, tools) does Get() fall back to the defaults on a bad file.
 #include <optional>
 #include <string>
 

@@ -1,7 +1,12 @@
 #pragma once
 // Reading and checking the game's JSON data files. A reader walks the document with the checks
 // below; the first fault ends the read and becomes "<file>: <json path>: <what>, got <value>".
+//
+// Whatever the text holds, a read ends in a document or a message, never a crash: numbers too
+// large for a double ("1e309") and nesting deeper than kMaxDepth are refused while parsing, with
+// the JSON path where they sit; shown values are cut to kShownLength characters.
 #include <climits>
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
@@ -18,8 +23,15 @@ struct Fault {
   std::string what;
 };
 
+// Deepest nesting of objects and lists a data file may use (the game's files use 5).
+inline constexpr size_t kMaxDepth = 64;
+// Longest value shown in a message, in characters ("..." marks a cut).
+inline constexpr size_t kShownLength = 60;
+
 [[noreturn]] void Fail(const std::string& path, std::string what);
-std::string Shown(const json& v);  // the value as JSON, cut to 60 characters
+// The value as JSON, cut to kShownLength characters; costs at most about that much work however
+// large the value.
+std::string Shown(const json& v);
 std::string Child(const std::string& path, const char* key);
 std::string Index(const std::string& path, size_t i);
 
@@ -35,27 +47,29 @@ int OptionalInt(const json& obj, const std::string& path, const char* key, int m
 // The whole file as text; nullopt with `error` ("<path>: no such file" ...) when it cannot be read.
 std::optional<std::string> ReadTextFile(const std::string& path, std::string& error);
 
-// Parses `text` and runs `reader` on the document; a syntax error or a Fault thrown by the reader
-// gives nullopt and the message in `error`, prefixed by `source`.
+// Parses `text` into `root` with the limits above. False with the message (without the source)
+// in `error`: "not valid JSON: ...", or "<json path>: <what>, got <token>".
+bool ParseJson(const std::string& text, json& root, std::string& error);
+
+// Parses `text` and runs `reader` on the document; a syntax error, a number or a nesting out of
+// range, a Fault thrown by the reader or any JSON error it runs into gives nullopt and the message
+// in `error`, prefixed by `source`.
 template <class T>
 std::optional<T> ParseDocument(const std::string& text, const std::string& source, std::string& error,
                                const std::function<T(const json&)>& reader) {
   json root;
-  try {
-    root = json::parse(text);
-  } catch (const json::parse_error& e) {
-    std::string what = e.what();
-    if (const size_t close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
-      what = what.substr(close + 2);
-    error = source + ": not valid JSON: " + what;
+  if (!ParseJson(text, root, error)) {
+    error = source + ": " + error;
     return std::nullopt;
   }
   try {
     return reader(root);
   } catch (const Fault& f) {
     error = source + ": " + (f.path.empty() ? "" : f.path + ": ") + f.what;
-    return std::nullopt;
+  } catch (const json::exception& e) {
+    error = source + ": cannot read the file: " + e.what();
   }
+  return std::nullopt;
 }
 
 }  // namespace datafile

@@ -18,6 +18,9 @@ fs::path FindDataDir() {
       if (dir == dir.root_path()) break;
     }
   }
+#ifdef ASH_SOURCE_DATA_DIR
+  if (fs::exists(fs::path(ASH_SOURCE_DATA_DIR) / "missions.json", ec)) return fs::path(ASH_SOURCE_DATA_DIR);
+#endif
   return fs::path("data");
 }
 

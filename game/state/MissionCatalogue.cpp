@@ -30,7 +30,7 @@ MC::ZombieInfo ReadZombieInfo(const json& v, const std::string& path) {
   MC::ZombieInfo z;
   z.zombieType = AsName<MC::ZombieType>(Require(v, path, "zombieType"), Child(path, "zombieType"), "zombie kind",
                                         &MC::ZombieTypeFromName);
-  z.noOfZombie = RequiredInt(v, path, "noOfZombie", 0);
+  z.noOfZombie = RequiredInt(v, path, "noOfZombie", 0, MissionCatalogue::kMaxZombiesPerLevel);
   z.zombieHealth = OptionalInt(v, path, "zombieHealth", 0, z.zombieHealth);
   return z;
 }
@@ -61,6 +61,9 @@ MC::LevelObjective ReadLevel(const json& v, const std::string& path, int mission
   for (size_t i = 0; i < zombies.size(); ++i) {
     l.zombieinfo.push_back(ReadZombieInfo(zombies[i], Index(zPath, i)));
     total += l.zombieinfo.back().noOfZombie;
+    if (total > MissionCatalogue::kMaxZombiesPerLevel)
+      Fail(Index(zPath, i), "the level's zombies add up to " + std::to_string(total) + ", more than the " +
+                                std::to_string(MissionCatalogue::kMaxZombiesPerLevel) + " a level may have");
   }
   // A level without zombies could never be won: the win waits for the last kill.
   if (total < 1) Fail(zPath, "a level needs at least one zombie");

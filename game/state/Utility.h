@@ -85,4 +85,10 @@ class Utility {
   static std::string WeaponLevelKey(int weaponNo);        // "GUN2UPDATE": int, index into the level table
   static std::string WeaponStatusKey(int weaponNo);       // "GUN2status": int, WeaponStatus value
   static std::string QuestKey(int questNo);               // "Quest4": int, 0 / 1 achieved / 2 reward taken
+
+  // The type the game reads a key as ("int", "float", "string"), for the keys above that hold
+  // data and the families (missions 1..99, weapons 1..5, quests 1..6) and the rate check's
+  // "sysString"; null for a key the game does not read. A value of another type reads as the
+  // default, so tools refuse to write one.
+  static const char* KnownKeyType(const std::string& key);
 };

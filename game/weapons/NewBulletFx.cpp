@@ -1,6 +1,6 @@
 #include "game/weapons/NewBulletFx.h"
 
-#include "game/levelplay/LevelReport.h"
+#include "game/state/LevelReport.h"
 #include "kits/fps/effects.h"
 #include "kits/fps/weapons.h"
 

@@ -4,4 +4,4 @@
 
 void weaponGetffire::Awake() { RegisterMessage("FireMessage", &weaponGetffire::FireMessage); }
 
-void weaponGetffire::Start() { ash::log::info("weaponGetffire on '{}'", gameObject().name); }
+void weaponGetffire::Start() { ash::log::debug("weaponGetffire on '{}'", gameObject().name); }

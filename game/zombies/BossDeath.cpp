@@ -4,7 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/nav/nav_agent.h"
-#include "game/levelplay/LevelReport.h"
+#include "game/state/LevelReport.h"
 #include "game/state/Counters.h"
 
 namespace boss_death {

@@ -3,7 +3,7 @@
 
 #include "engine/core/log.h"
 #include "engine/tween/tween.h"
-#include "game/levelplay/LevelReport.h"
+#include "game/state/LevelReport.h"
 #include "game/zombies/DamageHandler_Zombie.h"
 #include "game/zombies/ZombieNormalSoundZombie.h"
 #include "game/zombies/zombiepathfind.h"

@@ -1,7 +1,7 @@
 // Death of an ordinary zombie: the lifetime kill count, the level's per-kind count and kill
 // report, and the corpse that keeps the lost limbs.
 #include "engine/core/log.h"
-#include "game/levelplay/LevelReport.h"
+#include "game/state/LevelReport.h"
 #include "game/state/Counters.h"
 #include "game/zombies/DamageHandler_Zombie.h"
 #include "game/zombies/zombiepathfind.h"

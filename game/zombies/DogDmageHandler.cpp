@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
-#include "game/levelplay/LevelReport.h"
+#include "game/state/LevelReport.h"
 #include "game/state/Counters.h"
 #include "game/zombies/PathFindDog.h"
 

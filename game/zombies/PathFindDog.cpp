@@ -2,7 +2,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "game/levelplay/LevelReport.h"
+#include "game/state/LevelReport.h"
 #include "kits/fps/damage.h"
 
 void PathFindDog::Awake() {

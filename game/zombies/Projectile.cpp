@@ -2,7 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/tween/tween.h"
-#include "game/levelplay/LevelReport.h"
+#include "game/state/LevelReport.h"
 #include "kits/fps/damage.h"
 #include "kits/fps/kit.h"
 

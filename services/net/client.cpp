@@ -134,7 +134,6 @@ void NetClient::Service() {
         transportUp_ = true;
         SendMsg(Hello{kProtocolVersion, gameVersion_, nickname_});
       } else if (ev.kind == TransportEvent::Kind::Disconnected) {
-        if (redirect_ && conn_ == Conn::Connecting) continue;  // the old server's close during a redirect
         OnTransportClosed(Refusal::None, "the connection to the server was closed");
       } else {
         Decoded<ServerMessage> d = DecodeServer(ev.data);

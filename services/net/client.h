@@ -111,6 +111,8 @@ class NetClient {
   const std::string& RoomName() const { return room_.name; }
   int MaxPlayers() const { return room_.maxPlayers; }
   int PlayerCount() const { return static_cast<int>(players_.size()); }
+  // Player records are read in place: a reference or pointer from these is good until the next
+  // Service() or room call; keep a user id or an actor number across frames, not the pointer.
   const std::vector<Player>& PlayerList() const { return players_; }  // join order
   const Player* LocalPlayer() const;
   const Player* MasterClient() const;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <fstream>
 #include <map>
 
 #include "tests/e2e/run_binary.h"
@@ -54,6 +55,57 @@ TEST(Boot, PrefsToolRejectsBadInputAndKeepsTheStore) {
   EXPECT_EQ(RunGame({"prefs", "get", "NoSuchKey", "--data-dir", dir}).exitCode, 1);
   ASSERT_EQ(RunGame({"prefs", "clear", "--data-dir", dir}).exitCode, 0);
   EXPECT_EQ(RunGame({"prefs", "get", "Ashgravegold", "--data-dir", dir}).exitCode, 1);
+}
+
+TEST(Boot, PrefsToolRefusesWhatTheGameWouldMisread) {
+  const std::string dir = TempDir("tool-refuse");
+  ASSERT_EQ(RunGame({"prefs", "set", "AshgraveCASH", "int", "500", "--data-dir", dir}).exitCode, 0);
+  struct Case {
+    std::vector<std::string> set;  // KEY TYPE VALUE
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"AshgraveSENSITYVITY", "float", "nan"}, "not a valid float"},
+      {{"AshgraveSENSITYVITY", "float", "inf"}, "not a valid float"},
+      {{"AshgraveSENSITYVITY", "float", "-1e39"}, "not a valid float"},
+      {{"AshgraveCASH", "string", "500"}, "keeps 'AshgraveCASH' as int"},
+      {{"GUN2status", "float", "1"}, "keeps 'GUN2status' as int"},
+      {{"tab\tkey", "int", "1"}, "control character"},
+      {{"line\nkey", "int", "1"}, "control character"},
+      {{"", "int", "1"}, "the key is empty"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"prefs", "set"};
+    args.insert(args.end(), c.set.begin(), c.set.end());
+    args.insert(args.end(), {"--data-dir", dir});
+    RunResult r = RunGame(args);
+    EXPECT_EQ(r.exitCode, 2) << c.set[0] << " " << c.set[2] << ": " << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+  }
+  RunResult list = RunGameStdoutOnly({"prefs", "list", "--data-dir", dir});
+  EXPECT_EQ(list.output, "AshgraveCASH\tint\t500\n") << "nothing else was written";
+}
+
+TEST(Boot, PrefsToolLogsOnStderrAndFailsWhenTheStoreIsLocked) {
+  const std::string dir = TempDir("tool-locked");
+  ASSERT_EQ(RunGame({"prefs", "set", "Ashgravegold", "int", "1", "--data-dir", dir}).exitCode, 0);
+  sqlite3* other = nullptr;  // another program holding the write lock
+  ASSERT_EQ(sqlite3_open((dir + "/prefs.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  RunResult set = RunGame({"prefs", "set", "Ashgravegold", "int", "2", "--data-dir", dir});
+  EXPECT_EQ(set.exitCode, 1) << set.output;
+  EXPECT_NE(set.output.find("failed"), std::string::npos) << set.output;
+  RunResult get = RunGameStdoutOnly({"prefs", "get", "Ashgravegold", "--data-dir", dir});
+  EXPECT_EQ(get.output, "1\n") << "only the value on stdout";
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+
+  // A damaged store is reported (a log line) while `list` prints only the (fresh) entries.
+  std::ofstream(dir + "/prefs.db", std::ios::trunc) << "not a database";
+  RunResult list = RunGame({"prefs", "list", "--data-dir", dir});
+  EXPECT_NE(list.output.find("moved it to"), std::string::npos) << list.output;
+  std::ofstream(dir + "/prefs.db", std::ios::trunc) << "not a database";
+  EXPECT_EQ(RunGameStdoutOnly({"prefs", "list", "--data-dir", dir}).output, "");
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ TEST(OnlineE2E, ThreeClientsMeetPlayAgreeAndOnlyWinnersArePaid) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   std::vector<Client> clients;
   for (int i = 0; i < 3; ++i) {
-    clients.push_back(StartClient(port, "online" + std::to_string(i), i % 2, "16", "8"));
+    clients.push_back(StartClient(port, "online" + std::to_string(i), i % 2, "30", "8"));
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
   }
   std::vector<Result> results;
@@ -107,7 +107,11 @@ TEST(OnlineE2E, ThreeClientsMeetPlayAgreeAndOnlyWinnersArePaid) {
   for (const auto& r : results) {
     ASSERT_GE(r.kills, 0) << "no autoplay line";
     seats.insert(r.nickname);
-    EXPECT_EQ(r.board.size(), 3u);
+    EXPECT_EQ(r.board.size(), 3u) << r.nickname << ": " << [&] {
+      std::string b;
+      for (const auto& [label, kills] : r.board) b += label + "=" + std::to_string(kills) + " ";
+      return b;
+    }();
     EXPECT_EQ(r.board.count("Player2") + r.board.count("Player3") + r.board.count("Player1"), 2u)
         << "three humans: no teammate, the two others by seat";
   }
@@ -125,7 +129,7 @@ TEST(OnlineE2E, AClientKilledMidMatchDoesNotStopTheOthers) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   std::vector<Client> clients;
   for (int i = 0; i < 3; ++i) {
-    clients.push_back(StartClient(port, "online-k" + std::to_string(i), 0, "16", "10"));
+    clients.push_back(StartClient(port, "online-k" + std::to_string(i), 0, "30", "10"));
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
   }
   // The master goes in the middle of the match.

@@ -1,5 +1,6 @@
 #pragma once
 // Runs the real game binary (argv array, no shell) and collects its output.
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ash::test {
@@ -19,17 +21,31 @@ inline std::string GameBinary() {
 
 struct RunResult {
   int exitCode = -1;
-  std::string output;  // stdout and stderr together
+  std::string output;  // stdout and stderr together (stdout only with RunGameStdoutOnly)
 };
 
-inline RunResult RunGame(const std::vector<std::string>& args) {
+// How the child runs: environment changes, and a limit after which it is killed (SIGALRM, so
+// the exit code reads -1).
+struct RunEnvironment {
+  std::vector<std::string> unset;
+  std::vector<std::pair<std::string, std::string>> set;
+  unsigned timeoutSeconds = 600;
+  bool stderrToo = true;  // false: stderr goes to /dev/null, `output` is what was printed as data
+};
+
+inline RunResult RunGame(const std::vector<std::string>& args, const RunEnvironment& env = {}) {
   RunResult r;
   int pipefd[2];
   if (pipe(pipefd) != 0) return r;
   pid_t pid = fork();
   if (pid == 0) {
     dup2(pipefd[1], 1);
-    dup2(pipefd[1], 2);
+    if (env.stderrToo) {
+      dup2(pipefd[1], 2);
+    } else {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 2);
+    }
     close(pipefd[0]);
     close(pipefd[1]);
     std::vector<std::string> all{GameBinary()};
@@ -38,6 +54,9 @@ inline RunResult RunGame(const std::vector<std::string>& args) {
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    for (const auto& name : env.unset) unsetenv(name.c_str());
+    for (const auto& [name, value] : env.set) setenv(name.c_str(), value.c_str(), 1);
+    alarm(env.timeoutSeconds);  // survives exec: a run that never ends is killed
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -50,6 +69,12 @@ inline RunResult RunGame(const std::vector<std::string>& args) {
   waitpid(pid, &status, 0);
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
+}
+
+inline RunResult RunGameStdoutOnly(const std::vector<std::string>& args) {
+  RunEnvironment env;
+  env.stderrToo = false;
+  return RunGame(args, env);
 }
 
 inline std::vector<nlohmann::json> ReadTrace(const std::string& path) {

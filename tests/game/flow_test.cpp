@@ -1,6 +1,14 @@
-// Scene changes through the fade and the loading scene.
+// Scene changes through the fade and the loading scene; the notice that progress cannot be saved.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "engine/prefs/prefs.h"
+#include "game/flow/SaveNotice.h"
 #include "game/flow/SceneManagement.h"
 #include "game/scenes/Scenes.h"
 #include "tests/game/sim_world.h"
@@ -68,3 +76,55 @@ TEST_F(FlowFixture, AdditiveLoadLeavesTheFadeAlone) {
 }
 
 }  // namespace
+
+// A store locked by another program: the game's writes are kept, the player is told once, and
+// the notice goes when the writes are saved.
+namespace save_notice_test {
+
+TEST(SaveNotice, TellsOnceWhileWritesAreKept) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "ash-notice-XXXXXX").string();
+  const std::string dir = mkdtemp(pattern.data());
+  {
+    auto store = ash::PrefsStore::Open(dir);
+    ASSERT_TRUE(store);
+    store->KeepWritesThatFail();
+    ash::PlayerPrefs::Bind(store.get());
+    ash::VirtualClock clock{1.0 / 60.0};
+    ash::World world(clock);
+    auto* notice = world.CreateObject("SaveNotice").AddComponent<SaveNotice>();
+    auto lockStore = [&] {
+      sqlite3* other = nullptr;
+      sqlite3_open((dir + "/prefs.db").c_str(), &other);
+      sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+      return other;
+    };
+    auto release = [](sqlite3* other) {
+      sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+      sqlite3_close(other);
+    };
+    world.Frame();
+    EXPECT_FALSE(notice->showing());
+
+    sqlite3* other = lockStore();
+    ash::PlayerPrefs::SetInt("Ashgravegold", 100);
+    world.Frame();
+    EXPECT_TRUE(notice->showing());
+    EXPECT_EQ(ash::PlayerPrefs::GetInt("Ashgravegold", 0), 100);
+    release(other);
+    for (int i = 0; i < 500 && store->keptWrites() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    world.Frame();
+    EXPECT_FALSE(notice->showing()) << "saved: the notice goes";
+
+    other = lockStore();
+    ash::PlayerPrefs::SetInt("Ashgravegold", 200);
+    world.Frame();
+    EXPECT_FALSE(notice->showing()) << "told once per run";
+    release(other);
+    ash::PlayerPrefs::Bind(nullptr);
+  }
+  auto reopened = ash::PrefsStore::Open(dir);
+  EXPECT_EQ(reopened->GetInt("Ashgravegold", 0), 200) << "stored at the latest when the store closed";
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace save_notice_test

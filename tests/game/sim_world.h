@@ -7,11 +7,17 @@
 
 namespace ash::test {
 
+// Every game test fixture builds on this one (a rig that needs another frame step or seed says so).
 struct SimWorld {
   std::unique_ptr<PrefsStore> prefs = PrefsStore::OpenInMemory();
-  VirtualClock clock{1.0 / 60.0};
-  std::unique_ptr<World> world = std::make_unique<World>(clock);
-  SimWorld() { PlayerPrefs::Bind(prefs.get()); }
+  VirtualClock clock;
+  uint64_t seed;
+  std::unique_ptr<World> world;
+  // `step`: seconds of game time per frame; `seed`: the world's random generator.
+  explicit SimWorld(double step = 1.0 / 60.0, uint64_t worldSeed = 1)
+      : clock(step), seed(worldSeed), world(std::make_unique<World>(clock, worldSeed)) {
+    PlayerPrefs::Bind(prefs.get());
+  }
   ~SimWorld() {
     world.reset();
     PlayerPrefs::Bind(nullptr);
@@ -31,7 +37,7 @@ struct SimWorld {
   // Restarts the game on the same store: a new world, as after quitting and launching again.
   void Relaunch() {
     world.reset();
-    world = std::make_unique<World>(clock);
+    world = std::make_unique<World>(clock, seed);
   }
 };
 

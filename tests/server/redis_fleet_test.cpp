@@ -29,7 +29,7 @@ class RedisFleet : public ::testing::Test {
     for (int i = 0; i < 250 && !probe_; ++i) {  // up to 5 s for it to listen
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
       std::string error;
-      probe_ = server::RedisDirectory::Connect(address(), error);
+      probe_ = server::RedisDirectory::Connect(address(), "2.1.9", error);
     }
     ASSERT_TRUE(probe_) << redis_->Output();
   }
@@ -41,9 +41,9 @@ class RedisFleet : public ::testing::Test {
     }
   }
   std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
-  std::unique_ptr<server::RedisDirectory> Directory() {
+  std::unique_ptr<server::RedisDirectory> Directory(const std::string& version = "2.1.9") {
     std::string error;
-    auto d = server::RedisDirectory::Connect(address(), error);
+    auto d = server::RedisDirectory::Connect(address(), version, error);
     EXPECT_TRUE(d) << error;
     return d;
   }
@@ -78,6 +78,7 @@ TEST_F(RedisFleet, SeatReservationIsAtomicAcrossConnections) {
     }
   EXPECT_EQ(won, 2);
   EXPECT_FALSE(owner->Reserve(0)) << "the room is full";
+  EXPECT_FALSE(Directory("2.2.0")->Reserve(0)) << "servers of another game version see no rooms here";
   owner->Left(room);
   EXPECT_TRUE(owner->Reserve(0)) << "a leaver frees a seat";
   owner->SetOpen(room, false);

@@ -312,3 +312,65 @@ TEST(RoomServer, ServerClockIsSharedByTheRoom) {
   EXPECT_NEAR(a->ServerTime(), b->ServerTime(), 0.02);
   EXPECT_LE(b->ServerTimeError(), 0.02);
 }
+
+TEST(RoomServer, SeatOnAnotherServerIsARedirectWithATicket) {
+  // Two servers sharing one directory (as a fleet shares Redis), each on its own network.
+  VirtualClock clock;
+  server::LocalDirectory directory(3);
+  MemoryNetwork netA, netB;
+  auto settingsA = ash::test::TestSettings(), settingsB = ash::test::TestSettings();
+  settingsA.address = {"10.0.0.1", 27960};
+  settingsB.address = {"10.0.0.2", 27960};
+  server::RoomServer a(netA.server(), clock, directory, settingsA), b(netB.server(), clock, directory, settingsB);
+  const auto pump = [&](std::initializer_list<RawPeer*> peers) {
+    for (int i = 0; i < 3; ++i) {
+      a.Step();
+      b.Step();
+      for (RawPeer* p : peers) p->Drain();
+    }
+  };
+  const auto hello = [](RawPeer& p) { p.Send(Hello{kProtocolVersion, "2.1.9", "x"}); };
+  RawPeer creator{netA.Connect(), {}, false}, seeker{netB.Connect(), {}, false}, forger{netA.Connect(), {}, false};
+  hello(creator), hello(seeker), hello(forger);
+  creator.Send(CreateRoom{3, true});
+  pump({&creator, &seeker, &forger});
+  ASSERT_NE(creator.Last<RoomJoined>(), nullptr);
+  const RoomJoined room = *creator.Last<RoomJoined>();  // copies: the peers' logs grow
+
+  seeker.Send(JoinRandom{});
+  pump({&seeker});
+  ASSERT_NE(seeker.Last<Redirect>(), nullptr);
+  const Redirect redirect = *seeker.Last<Redirect>();
+  EXPECT_EQ(redirect.host, "10.0.0.1");
+  EXPECT_EQ(redirect.room, room.room);
+  seeker.Send(JoinRandom{});  // asking again while the seat is held
+  pump({&seeker});
+  ASSERT_NE(seeker.Last<JoinFailed>(), nullptr);
+  EXPECT_EQ(seeker.Last<JoinFailed>()->reason, "a seat is already held for this client");
+
+  forger.Send(JoinReserved{room.room, "0123456789abcdef01234567"});
+  pump({&forger});
+  EXPECT_NE(forger.Last<JoinFailed>(), nullptr) << "a guessed ticket gets no seat";
+
+  RawPeer arrived{netA.Connect(), {}, false};
+  hello(arrived);
+  arrived.Send(JoinReserved{redirect.room, redirect.ticket});
+  pump({&arrived, &creator});
+  ASSERT_NE(arrived.Last<RoomJoined>(), nullptr);
+  EXPECT_EQ(arrived.Last<RoomJoined>()->room, room.room);
+  ASSERT_NE(creator.Last<PlayerEntered>(), nullptr);
+  EXPECT_EQ(a.Rooms().at(0).userIds.size(), 2u);
+}
+
+TEST(LocalDirectory, UnclaimedReservationsGiveTheirSeatBack) {
+  server::LocalDirectory d(1);
+  d.Open("r", {"h", 1}, 2);  // one free seat
+  const auto first = d.Reserve(0);
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(d.Reserve(1)) << "held for the first";
+  EXPECT_FALSE(d.Claim("r", first->ticket, server::kTicketSeconds + 0.1)) << "expired";
+  const auto second = d.Reserve(server::kTicketSeconds + 0.2);
+  ASSERT_TRUE(second);
+  EXPECT_TRUE(d.Claim("r", second->ticket, server::kTicketSeconds + 0.3));
+  EXPECT_FALSE(d.Reserve(20)) << "full";
+}

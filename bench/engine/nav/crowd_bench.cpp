@@ -1,6 +1,9 @@
-// One crowd tick of N agents walking back and forth across a floor with pillars: through our
-// navigation system (NavMeshAgent components) and straight through DetourCrowd, on the same mesh
-// data with the same agent parameters and targets.
+// One crowd tick of N agents, through our navigation system (NavMeshAgent components) and
+// straight through DetourCrowd with our settings (maximum agent radius, neighbours within 8 radii,
+// the same avoidance quality), on the same mesh data with the same agent parameters and targets.
+// Two scenes: the open floor (agents walk back and forth across a floor with pillars, third
+// argument 0) and the dense pack (every agent presses towards one point, as zombies on the
+// player; argument 1), timed once the pack has formed.
 #include <DetourCommon.h>
 #include <benchmark/benchmark.h>
 
@@ -43,6 +46,12 @@ struct Level {
 Vec3 Home(int i) { return Vec3(-24.0f + 2.0f * float(i % 25), 0, -24.0f + 2.0f * float(i / 25)); }
 Vec3 Away(int i) { return Vec3(24.0f - 2.0f * float(i % 25), 0, 24.0f - 2.0f * float(i / 25)); }
 
+// The dense pack: everyone heads for one point off the pillars' row, and is timed after
+// kPackTicks (10 s, enough for the farthest to arrive) of pressing in.
+const Vec3 kPackPoint(0, 0, 12);
+constexpr int kPackTicks = 600;
+enum Scene { kOpenFloor = 0, kDensePack = 1 };
+
 int Capacity(int n) {
   int c = 64;
   while (c < n) c *= 2;
@@ -66,6 +75,13 @@ void Crowd_Ours(benchmark::State& state) {
     o.transform().SetPosition(Home(i));
     agents.push_back(o.AddComponent<NavMeshAgent>());
   }
+  if (state.range(1) == kDensePack) {
+    for (NavMeshAgent* a : agents) a->SetDestination(kPackPoint);
+    for (int t = 0; t < kPackTicks; ++t) nav.Tick(kDt);
+    for (auto _ : state) nav.Tick(kDt);
+    state.SetItemsProcessed(int64_t(state.iterations()) * n);
+    return;
+  }
   int tick = 0;
   for (auto _ : state) {
     if (tick++ % kPeriod == 0)
@@ -85,7 +101,7 @@ void Crowd_Ours(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * n);
 }
-BENCHMARK(Crowd_Ours)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Crowd_Ours)->ArgsProduct({{50, 100, 200, 400}, {kOpenFloor, kDensePack}})->Unit(benchmark::kMicrosecond);
 
 void Crowd_RawDetour(benchmark::State& state) {
   const int n = int(state.range(0));
@@ -103,7 +119,7 @@ void Crowd_RawDetour(benchmark::State& state) {
   std::unique_ptr<dtNavMeshQuery, nav_detail::QueryDeleter> query(dtAllocNavMeshQuery());
   query->init(mesh.get(), 2048);
   std::unique_ptr<dtCrowd, nav_detail::CrowdDeleter> crowd(dtAllocCrowd());
-  crowd->init(Capacity(n), 2.0f, mesh.get());
+  crowd->init(Capacity(n), nav_detail::kMaxAgentRadius, mesh.get());
   dtObstacleAvoidanceParams low = *crowd->getObstacleAvoidanceParams(0);
   low.velBias = 0.5f;
   low.adaptiveDivs = 5;
@@ -117,7 +133,7 @@ void Crowd_RawDetour(benchmark::State& state) {
   p.height = 2.0f;
   p.maxAcceleration = 8.0f;
   p.maxSpeed = 3.5f;
-  p.collisionQueryRange = p.radius * 12.0f;
+  p.collisionQueryRange = p.radius * nav_detail::kNeighbourRadii;
   p.pathOptimizationRange = p.radius * 30.0f;
   p.separationWeight = 2.0f;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION |
@@ -142,6 +158,13 @@ void Crowd_RawDetour(benchmark::State& state) {
     ids[size_t(i)] = crowd->addAgent(at, &p);
   };
   for (int i = 0; i < n; ++i) place(i);
+  if (state.range(1) == kDensePack) {
+    for (int i = 0; i < n; ++i) request(ids[size_t(i)], kPackPoint);
+    for (int t = 0; t < kPackTicks; ++t) crowd->update(kDt, nullptr);
+    for (auto _ : state) crowd->update(kDt, nullptr);
+    state.SetItemsProcessed(int64_t(state.iterations()) * n);
+    return;
+  }
   int tick = 0;
   for (auto _ : state) {
     if (tick++ % kPeriod == 0)
@@ -162,6 +185,6 @@ void Crowd_RawDetour(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * n);
 }
-BENCHMARK(Crowd_RawDetour)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Crowd_RawDetour)->ArgsProduct({{50, 100, 200, 400}, {kOpenFloor, kDensePack}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

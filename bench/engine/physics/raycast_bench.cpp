@@ -1,8 +1,11 @@
 // Closest-hit rays into a crowd of 50 zombies built of limb colliders (layer 25) on a ground box
-// (layer 9): through our physics world and straight through Bullet, same shapes, same rays.
+// (layer 9): through our physics world and straight through Bullet, same shapes (and margins),
+// same rays, timed on the rays both answer alike (see AgreeingRays).
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <vector>
@@ -17,6 +20,7 @@ constexpr int kZombies = 50;
 constexpr int kZombieLayer = 25;
 constexpr int kGroundLayer = 9;
 constexpr int kMask = (1 << kZombieLayer) | (1 << kGroundLayer);
+constexpr unsigned kOurRayFlags = 20;
 
 struct Limb {
   ColliderShape shape;
@@ -59,77 +63,80 @@ std::vector<Ray> Rays() {
   return rays;
 }
 
-void Raycast_Ours(benchmark::State& state) {
+// Our world: limbs as colliders under each zombie's root object.
+struct OursScene {
   VirtualClock clock;
-  World world(clock);
-  GameObject& ground = world.CreateObject("ground");
-  ground.layer = kGroundLayer;
-  ground.transform().SetPosition({0, -0.5f, 0});
-  ground.AddComponent<BoxCollider>()->size = Vec3(100, 1, 100);
-  const auto limbs = ZombieLimbs();
-  for (int i = 0; i < kZombies; ++i) {
-    GameObject& root = world.CreateObject("zombie");
-    root.transform().SetPosition(ZombiePosition(i));
-    for (const Limb& l : limbs) {
-      GameObject& part = world.CreateObject("limb", &root.transform());
-      part.layer = kZombieLayer;
-      part.transform().SetLocalPosition(l.offset);
-      if (l.shape.kind == ColliderShape::Kind::Box) {
-        part.AddComponent<BoxCollider>()->size = l.shape.size;
-      } else {
-        auto* c = part.AddComponent<CapsuleCollider>();
-        c->radius = l.shape.radius;
-        c->height = l.shape.height;
+  World world{clock};
+  OursScene() {
+    GameObject& ground = world.CreateObject("ground");
+    ground.layer = kGroundLayer;
+    ground.transform().SetPosition({0, -0.5f, 0});
+    ground.AddComponent<BoxCollider>()->size = Vec3(100, 1, 100);
+    const auto limbs = ZombieLimbs();
+    for (int i = 0; i < kZombies; ++i) {
+      GameObject& root = world.CreateObject("zombie");
+      root.transform().SetPosition(ZombiePosition(i));
+      for (const Limb& l : limbs) {
+        GameObject& part = world.CreateObject("limb", &root.transform());
+        part.layer = kZombieLayer;
+        part.transform().SetLocalPosition(l.offset);
+        if (l.shape.kind == ColliderShape::Kind::Box) {
+          part.AddComponent<BoxCollider>()->size = l.shape.size;
+        } else {
+          auto* c = part.AddComponent<CapsuleCollider>();
+          c->radius = l.shape.radius;
+          c->height = l.shape.height;
+        }
       }
     }
   }
-  const auto rays = Rays();
-  size_t i = 0, hits = 0;
-  RaycastHit hit;
-  for (auto _ : state) {
-    const Ray& r = rays[i++ & 511];
-    if (Physics::Raycast(world, r.from, r.dir, 100.0f, kMask, hit)) {
-      ++hits;
-      benchmark::DoNotOptimize(hit.transform);
-    }
+  // The hit's distance, or a negative value for a miss.
+  float Cast(const Ray& r) {
+    RaycastHit hit;
+    return Physics::Raycast(world, r.from, r.dir, 100.0f, kMask, hit) ? hit.distance : -1.0f;
   }
-  state.counters["hit_ratio"] = double(hits) / double(std::max<size_t>(i, 1));
-}
-BENCHMARK(Raycast_Ours);
+};
 
-void Raycast_RawBullet(benchmark::State& state) {
+// Bullet alone: the same shapes (with our margins) in a collision world of its own, rays cast
+// with Bullet's default ray test (the one ours uses too).
+struct RawScene {
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher(&config);
+  btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
-  btCollisionWorld cw(&dispatcher, &broadphase, &config);
+  btCollisionWorld cw{&dispatcher, &broadphase, &config};
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
   std::vector<std::unique_ptr<btCollisionObject>> objects;
-  auto add = [&](std::unique_ptr<btCollisionShape> shape, const Vec3& at, int layer) {
-    auto o = std::make_unique<btCollisionObject>();
-    o->setCollisionShape(shape.get());
-    o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z)));
-    o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-    cw.addCollisionObject(o.get(), 1 << layer, -1);
-    shapes.push_back(std::move(shape));
-    objects.push_back(std::move(o));
-  };
-  add(std::make_unique<btBoxShape>(btVector3(50, 0.5f, 50)), {0, -0.5f, 0}, kGroundLayer);
-  const auto limbs = ZombieLimbs();
-  for (int i = 0; i < kZombies; ++i)
-    for (const Limb& l : limbs) {
-      const Vec3 at = ZombiePosition(i) + l.offset;
-      if (l.shape.kind == ColliderShape::Kind::Box) {
-        const Vec3 h = l.shape.size * 0.5f;
-        add(std::make_unique<btBoxShape>(btVector3(h.x, h.y, h.z)), at, kZombieLayer);
-      } else {
-        add(std::make_unique<btCapsuleShape>(l.shape.radius, l.shape.height - 2 * l.shape.radius), at, kZombieLayer);
+
+  RawScene() {
+    auto add = [&](std::unique_ptr<btCollisionShape> shape, const Vec3& at, int layer) {
+      auto o = std::make_unique<btCollisionObject>();
+      o->setCollisionShape(shape.get());
+      o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z)));
+      o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+      cw.addCollisionObject(o.get(), 1 << layer, -1);
+      shapes.push_back(std::move(shape));
+      objects.push_back(std::move(o));
+    };
+    auto box = [](const Vec3& size) {
+      const Vec3 h = size * 0.5f;
+      auto b = std::make_unique<btBoxShape>(btVector3(h.x, h.y, h.z));
+      b->setMargin(std::min(0.04f, std::min({h.x, h.y, h.z}) * 0.5f));  // as our colliders set it
+      return b;
+    };
+    add(box({100, 1, 100}), {0, -0.5f, 0}, kGroundLayer);
+    const auto limbs = ZombieLimbs();
+    for (int i = 0; i < kZombies; ++i)
+      for (const Limb& l : limbs) {
+        const Vec3 at = ZombiePosition(i) + l.offset;
+        if (l.shape.kind == ColliderShape::Kind::Box) add(box(l.shape.size), at, kZombieLayer);
+        else add(std::make_unique<btCapsuleShape>(l.shape.radius, l.shape.height - 2 * l.shape.radius), at, kZombieLayer);
       }
-    }
-  cw.updateAabbs();
-  const auto rays = Rays();
-  size_t i = 0, hits = 0;
-  for (auto _ : state) {
-    const Ray& r = rays[i++ & 511];
+    cw.updateAabbs();
+  }
+  ~RawScene() {
+    for (auto& o : objects) cw.removeCollisionObject(o.get());
+  }
+  float Cast(const Ray& r) {
     const btVector3 from(r.from.x, r.from.y, r.from.z);
     const Vec3 end = r.from + r.dir * 100.0f;
     const btVector3 to(end.x, end.y, end.z);
@@ -137,14 +144,50 @@ void Raycast_RawBullet(benchmark::State& state) {
     cb.m_collisionFilterGroup = -1;
     cb.m_collisionFilterMask = kMask;
     cw.rayTest(from, to, cb);
-    if (cb.hasHit()) {
-      ++hits;
-      benchmark::DoNotOptimize(cb.m_collisionObject);
-      benchmark::DoNotOptimize(cb.m_hitPointWorld);
-    }
+    benchmark::DoNotOptimize(cb.m_collisionObject);
+    return cb.hasHit() ? float(cb.m_closestHitFraction) * 100.0f : -1.0f;
   }
-  for (auto& o : objects) cw.removeCollisionObject(o.get());
-  state.counters["hit_ratio"] = double(hits) / double(std::max<size_t>(i, 1));
+};
+
+// The rays that give the same answer in both (hit or miss alike, hit distances within 1 mm): the
+// two benchmarks time these, so both do the same work. The convex ray test is iterative, and a
+// ray that grazes a rounded box corner can come out either way in two worlds that hold the same
+// shapes (about 20 of the 512 here), so those are left out of both.
+const std::vector<Ray>& AgreeingRays() {
+  static const std::vector<Ray> agreeing = [] {
+    OursScene ours;
+    RawScene raw;
+    std::vector<Ray> same;
+    for (const Ray& r : Rays()) {
+      const float da = ours.Cast(r), db = raw.Cast(r);
+      if ((da < 0) == (db < 0) && (da < 0 || std::abs(da - db) < 1e-3f)) same.push_back(r);
+    }
+    return same;
+  }();
+  return agreeing;
+}
+
+template <class Scene>
+void TimeRays(benchmark::State& state, Scene& scene) {
+  const auto& rays = AgreeingRays();
+  size_t i = 0, hits = 0;
+  for (auto _ : state) {
+    if (scene.Cast(rays[i]) >= 0) ++hits;
+    if (++i == rays.size()) i = 0;
+  }
+  state.counters["rays"] = double(rays.size());
+  state.counters["hit_ratio"] = double(hits) / double(std::max<int64_t>(state.iterations(), 1));
+}
+
+void Raycast_Ours(benchmark::State& state) {
+  OursScene scene;
+  TimeRays(state, scene);
+}
+BENCHMARK(Raycast_Ours);
+
+void Raycast_RawBullet(benchmark::State& state) {
+  RawScene scene;
+  TimeRays(state, scene);
 }
 BENCHMARK(Raycast_RawBullet);
 

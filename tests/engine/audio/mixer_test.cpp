@@ -84,6 +84,38 @@ TEST(Mixer, MusicParameterSilencesOnlyMusic) {
   }
 }
 
+// A clip of 16-bit samples plays as its float original does (to the 16-bit step), lasts as long,
+// and a view into memory another owner keeps (a mapped file) plays the same as a clip's own copy.
+TEST(Mixer, SixteenBitClipsSoundAsTheirFloatOriginals) {
+  const AudioClipPtr original = Tone(0.5f, 0.8f, 300);
+  auto own = std::make_shared<AudioClip>(*original);
+  own->StoreAs16Bit();
+  auto shared = std::make_shared<const std::vector<int16_t>>(std::vector<int16_t>(own->samples16().begin(), own->samples16().end()));
+  auto view = std::make_shared<AudioClip>();
+  view->sampleRate = kRate;
+  view->SetSamples16(std::span<const int16_t>(*shared), shared);
+  shared.reset();  // the clip keeps its samples' owner alive
+  EXPECT_TRUE(own->samples.empty());
+  EXPECT_EQ(own->frames(), original->frames());
+  EXPECT_FLOAT_EQ(own->length(), original->length());
+  std::vector<float> rendered[3];
+  const AudioClipPtr clips[3] = {original, own, view};
+  for (int k = 0; k < 3; ++k) {
+    Mix mix;
+    mix.Source(clips[k]).Play();
+    mix.world.Frame();
+    rendered[k] = mix.Render(0.6);
+  }
+  for (int k = 1; k < 3; ++k) {
+    ASSERT_EQ(rendered[k].size(), rendered[0].size());
+    float worst = 0;
+    for (size_t i = 0; i < rendered[0].size(); ++i) worst = std::max(worst, std::abs(rendered[k][i] - rendered[0][i]));
+    EXPECT_LT(worst, 2.0f / 32767.0f) << "clip " << k;
+    EXPECT_GT(Peak(rendered[k]), 0.7f) << "clip " << k;
+  }
+  EXPECT_EQ(rendered[1], rendered[2]);
+}
+
 TEST(Mixer, MutingMusicWhilePlayingFadesItOutQuickly) {
   Mix mix;
   AudioSource& s = mix.Source(Tone(1), "Music");

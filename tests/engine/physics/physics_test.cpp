@@ -1,6 +1,7 @@
 // Rays by layer mask, trigger reports per physics step, rigid bodies and their removal.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 #include "engine/physics/physics_world.h"
@@ -174,6 +175,31 @@ TEST_F(PhysicsTest, RaycastAllIsNearestFirstAndSeesMovedColliders) {
   world.Find("near")->transform().SetPosition(Vec3(-5, 0, 4));
   Physics::SyncTransforms(world);
   EXPECT_TRUE(Physics::RaycastAll(world, {0, 1.15f, 20}, {0, 0, -1}, 100, 1 << kZombie).empty());
+}
+
+// A limb that moves a little every frame (less than its bounds are grown by) keeps its bounds
+// box: rays must still meet it where it is now and miss where it was, through steps and turns.
+TEST_F(PhysicsTest, RaysFollowALimbThatMovesInSmallSteps) {
+  GameObject& root = world.CreateObject("zombie");
+  auto* arm = Add<CapsuleCollider>("arm", kZombie, Vec3(0, 1.2f, 5), &root.transform());
+  arm->radius = 0.04f;
+  arm->height = 0.6f;
+  arm->direction = 0;  // along x: a thin bar across the ray's path
+  RaycastHit hit;
+  for (int step = 0; step < 40; ++step) {
+    SCOPED_TRACE(step);
+    // 1 cm up a frame and a swing of up to 30 degrees, as a walking arm.
+    arm->transform().SetLocalPosition(Vec3(0, 1.2f + 0.01f * float(step), 5));
+    arm->transform().SetLocalEulerAngles(Vec3(0, 0, 30.0f * std::sin(0.3f * float(step))));
+    world.Frame();
+    const float y = 1.2f + 0.01f * float(step);
+    ASSERT_TRUE(Physics::Raycast(world, {0, y, 0}, {0, 0, 1}, 20, 1 << kZombie, hit)) << "the arm where it is";
+    EXPECT_NEAR(hit.distance, 5 - 0.04f, 2e-3f);
+    EXPECT_FALSE(Physics::Raycast(world, {0, y - 0.06f, 0}, {0, 0, 1}, 20, 1 << kZombie, hit))
+        << "below the arm: where it was a few frames ago";
+    EXPECT_FALSE(Physics::Raycast(world, {0.5f, y + 0.3f, 0}, {0, 0, 1}, 20, 1 << kZombie, hit))
+        << "off the tilted arm's end";
+  }
 }
 
 TEST_F(PhysicsTest, TriggerStayOncePerColliderPerStep) {

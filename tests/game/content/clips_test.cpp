@@ -1,7 +1,11 @@
 // The procedural sounds and music: every name resolves to a real, clean, repeatable clip.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 
@@ -32,14 +36,16 @@ TEST(ContentClips, EveryListedClipIsRealAndClean) {
     float peak = 0;
     double energy = 0;
     bool finite = true;
-    for (float s : c->samples) {
+    for (size_t i = 0; i < c->sampleCount(); ++i) {
+      const float s = c->sample(i);
       finite = finite && std::isfinite(s);
       peak = std::max(peak, std::abs(s));
       energy += double(s) * s;
     }
     EXPECT_TRUE(finite) << name;
     EXPECT_LE(peak, 1.0f) << name;
-    EXPECT_GT(std::sqrt(energy / double(c->samples.size())), 0.01) << name << " is all but silent";
+    EXPECT_GT(std::sqrt(energy / double(c->sampleCount())), 0.01) << name << " is all but silent";
+    EXPECT_TRUE(c->samples.empty()) << name << " is kept as 16-bit samples";
     const bool music = name.rfind("music_", 0) == 0;
     EXPECT_EQ(c->channels, music ? 2 : 1) << name;
     if (music) EXPECT_GE(c->length(), 10.0f) << name;
@@ -51,9 +57,62 @@ TEST(ContentClips, GenerationIsDeterministic) {
   for (const char* name : {"zombie_growl_2", "explosion", "music_level"}) {
     AudioClipPtr again = content::GenerateClip(name);
     ASSERT_TRUE(again) << name;
-    EXPECT_EQ(again->samples, content::Clip(name)->samples) << name;
+    EXPECT_TRUE(std::ranges::equal(again->samples16(), content::Clip(name)->samples16())) << name;
   }
-  EXPECT_NE(content::Clip("zombie_growl_1")->samples, content::Clip("zombie_growl_2")->samples);
+  EXPECT_FALSE(std::ranges::equal(content::Clip("zombie_growl_1")->samples16(), content::Clip("zombie_growl_2")->samples16()));
+}
+
+void ExpectSameClips(const std::map<std::string, AudioClipPtr>& got, const std::string& what) {
+  ASSERT_EQ(got.size(), content::ClipNames().size()) << what;
+  for (const std::string& name : content::ClipNames()) {
+    ASSERT_TRUE(got.count(name)) << what << ": " << name;
+    const AudioClip& a = *got.at(name);
+    const AudioClip& b = *content::Clip(name);
+    EXPECT_EQ(a.name, name) << what;
+    EXPECT_EQ(a.channels, b.channels) << what << ": " << name;
+    EXPECT_EQ(a.sampleRate, b.sampleRate) << what << ": " << name;
+    EXPECT_TRUE(std::ranges::equal(a.samples16(), b.samples16())) << what << ": " << name;
+  }
+}
+
+// The cache file: written on the first run, read back as the same samples, and a damaged or
+// cut-short file is never trusted (rendered again and rewritten).
+TEST(ContentClips, CacheFileReadsBackTheSameClipsAndRejectsDamage) {
+  const auto dir = std::filesystem::temp_directory_path() / ("ash-clips-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  const std::string file = (dir / "clips.bin").string();
+  bool cached = true;
+  ExpectSameClips(content::LoadClips(dir.string(), &cached), "first run");
+  EXPECT_FALSE(cached);
+  ASSERT_TRUE(std::filesystem::exists(file));
+  ExpectSameClips(content::LoadClips(dir.string(), &cached), "second run");
+  EXPECT_TRUE(cached);
+
+  const auto size = std::filesystem::file_size(file);
+  struct Damage {
+    const char* what;
+    void (*apply)(const std::string& file, uintmax_t size);
+  };
+  const Damage damages[] = {
+      {"one byte flipped", [](const std::string& f, uintmax_t n) {
+         std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
+         io.seekg(std::streamoff(n / 2));
+         char c = 0;
+         io.read(&c, 1);
+         io.seekp(std::streamoff(n / 2));
+         c = char(c ^ 0x5a);
+         io.write(&c, 1);
+       }},
+      {"cut short", [](const std::string& f, uintmax_t n) { std::filesystem::resize_file(f, n - 1000); }},
+      {"empty", [](const std::string& f, uintmax_t) { std::filesystem::resize_file(f, 0); }},
+  };
+  for (const Damage& d : damages) {
+    d.apply(file, size);
+    ExpectSameClips(content::LoadClips(dir.string(), &cached), d.what);
+    EXPECT_FALSE(cached) << d.what;
+    EXPECT_EQ(std::filesystem::file_size(file), size) << d.what << ": the file is rewritten";
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(ContentClips, UnknownNameGivesAnEmptyClip) {

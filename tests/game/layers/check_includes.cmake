@@ -1,9 +1,9 @@
 # Reads the arrow table in game/README.md (the rows between the "arrows:begin" and "arrows:end"
-# markers) and every #include under game/, engine/, kits/ and services/; fails on an include the
-# table does not allow. Run: cmake -DSOURCE_DIR=<checkout> -P check_includes.cmake
+# markers) and every #include under game/, engine/, kits/, services/ and server/; fails on an
+# include the table does not allow. Run: cmake -DSOURCE_DIR=<checkout> -P check_includes.cmake
 #
 # A row is "| area | other areas or area/Header.h it may include |"; "every area" allows all.
-# engine/, kits/ and services/ never include game/.
+# engine/, kits/, services/ and server/ never include game/.
 cmake_minimum_required(VERSION 3.25)
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "pass -DSOURCE_DIR=<the source checkout>")
@@ -43,7 +43,8 @@ endforeach()
 
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
      ${SOURCE_DIR}/game/*.h ${SOURCE_DIR}/game/*.cpp ${SOURCE_DIR}/engine/*.h ${SOURCE_DIR}/engine/*.cpp
-     ${SOURCE_DIR}/kits/*.h ${SOURCE_DIR}/kits/*.cpp ${SOURCE_DIR}/services/*.h ${SOURCE_DIR}/services/*.cpp)
+     ${SOURCE_DIR}/kits/*.h ${SOURCE_DIR}/kits/*.cpp ${SOURCE_DIR}/services/*.h ${SOURCE_DIR}/services/*.cpp
+     ${SOURCE_DIR}/server/*.h ${SOURCE_DIR}/server/*.cpp)
 foreach(src IN LISTS sources)
   file(STRINGS ${SOURCE_DIR}/${src} includes ENCODING UTF-8 REGEX "^[ \t]*#[ \t]*include[ \t]*\"game/")
   if(NOT includes)

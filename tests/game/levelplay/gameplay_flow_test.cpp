@@ -9,10 +9,11 @@
 
 #include "engine/nav/nav_agent.h"
 #include "game/ads/AdMob.h"
-#include "services/ads/scripted_provider.h"
+#include "game/state/Counters.h"
 #include "game/state/Utility.h"
 #include "game/zombies/DamageHandler_Zombie.h"
 #include "game/zombies/zombiepathfind.h"
+#include "services/ads/scripted_provider.h"
 #include "tests/game/levelplay/level_world.h"
 
 using ash::PlayerPrefs;
@@ -218,6 +219,22 @@ TEST(GameplayKills, WinComesSixSecondsAfterTheLastKillAndBossMusicEvenWithoutBos
   lw.Run(0.4);
   EXPECT_TRUE(lw.gp->completeScene);
   EXPECT_EQ(trace.Events(lw.w(), "boss_arrived").size(), 1u);
+}
+
+TEST(GameplayKills, ThePayoutStopsAtTheCounterMaximum) {
+  LevelWorld lw;
+  lw.SetUpCampaign(LevelWorld::Level(1, 1, {{MC::MaleZombie, 1, 100}}, 700, 70));
+  PlayerPrefs::SetInt(Utility::GOLD, counters::kCounterMax - 100);  // near the int range: once wrapped negative
+  PlayerPrefs::SetInt(Utility::CASH, counters::kCounterMax);
+  lw.BuildScene();
+  lw.StartLevel();
+  lw.Run(1.5);
+  ASSERT_EQ(lw.Zombies().size(), 1u);
+  lw.Zombies()[0]->Kill();
+  lw.Run(6.5);
+  ASSERT_TRUE(lw.gp->completeScene);
+  EXPECT_EQ(PlayerPrefs::GetInt(Utility::GOLD, 0), counters::kCounterMax);
+  EXPECT_EQ(PlayerPrefs::GetInt(Utility::CASH, 0), counters::kCounterMax);
 }
 
 TEST(GameplayKills, EveryCatalogueBossKindArrivesAndItsDeathWins) {

@@ -17,6 +17,7 @@
 #include "kits/fps/kit.h"
 #include "kits/fps/player.h"
 #include "kits/fps/weapons.h"
+#include "tests/game/sim_world.h"
 
 namespace level_test {
 
@@ -34,10 +35,7 @@ class FakeZombie : public ash::Component {
   }
 };
 
-struct LevelWorld {
-  std::unique_ptr<ash::PrefsStore> prefs = ash::PrefsStore::OpenInMemory();
-  ash::VirtualClock clock{1.0 / 60.0};
-  std::unique_ptr<ash::World> world = std::make_unique<ash::World>(clock);
+struct LevelWorld : ash::test::SimWorld {
 
   MC* mc = nullptr;
   Gameplay* gp = nullptr;
@@ -49,12 +47,6 @@ struct LevelWorld {
   std::vector<ash::fps::UnitTypePtr> ammo;
   std::vector<ash::fps::ItemTypePtr> magazines;
 
-  LevelWorld() { ash::PlayerPrefs::Bind(prefs.get()); }
-  ~LevelWorld() {
-    world.reset();
-    ash::PlayerPrefs::Bind(nullptr);
-  }
-  ash::World& w() { return *world; }
 
   static MC::LevelObjective Level(int missionNo, int levelNo, std::vector<MC::ZombieInfo> zombies, int gold = 500,
                                   int cash = 50) {
@@ -168,7 +160,6 @@ struct LevelWorld {
 
   std::vector<FakeZombie*> Zombies() const { return world->FindObjectsOfType<FakeZombie>(); }
   ash::fps::Kit& kit() { return ash::fps::Kit::Of(*world); }
-  void Run(double seconds) { world->RunFor(seconds); }
 };
 
 }  // namespace level_test

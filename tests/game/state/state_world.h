@@ -7,29 +7,13 @@
 #include "engine/platform/device.h"
 #include "engine/prefs/prefs.h"
 #include "game/state/MissionController.h"
+#include "tests/game/sim_world.h"
 
 namespace state_test {
 
-struct StateWorld {
-  std::unique_ptr<ash::PrefsStore> prefs = ash::PrefsStore::OpenInMemory();
-  ash::VirtualClock clock{1.0 / 60.0};
-  std::unique_ptr<ash::World> world = std::make_unique<ash::World>(clock);
-
-  StateWorld() {
-    ash::PlayerPrefs::Bind(prefs.get());
-    ash::Device::OverrideSystemMemory(4096);
-  }
-  ~StateWorld() {
-    world.reset();
-    ash::PlayerPrefs::Bind(nullptr);
-    ash::Device::OverrideSystemMemory(-1);
-  }
-  ash::World& w() { return *world; }
-  // A new world on the same store, as after quitting and launching again.
-  void Relaunch() {
-    world.reset();
-    world = std::make_unique<ash::World>(clock);
-  }
+struct StateWorld : ash::test::SimWorld {
+  StateWorld() { ash::Device::OverrideSystemMemory(4096); }
+  ~StateWorld() { ash::Device::OverrideSystemMemory(-1); }
   MissionController& AddController(const std::string& name = "MissionController") {
     return *w().CreateObject(name).AddComponent<MissionController>();
   }

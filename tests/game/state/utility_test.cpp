@@ -1,8 +1,12 @@
-// Preference key strings name stored data: every one is checked byte for byte.
+// Preference key strings name stored data: every one is checked byte for byte. The counters
+// held at their maximum.
 #include <gtest/gtest.h>
+
+#include <climits>
 
 #include "engine/prefs/prefs.h"
 #include "game/state/CLearPrefstash.h"
+#include "game/state/Counters.h"
 #include "game/state/GameManager.h"
 #include "game/state/Utility.h"
 #include "tests/game/state/state_world.h"
@@ -92,6 +96,33 @@ TEST(StateComponents, ClearDataEmptiesTheStoreAndAGameManagerCopyRemovesItself) 
   sim.w().Frame();
   EXPECT_EQ(GameManager::instance.get(), first);
   EXPECT_EQ(sim.w().FindObjectsOfType<GameManager>().size(), 1u);
+}
+
+TEST(Counters, SumsStopAtTheMaximumEitherWay) {
+  struct Case {
+    int value, n, sum;
+  };
+  const Case cases[] = {
+      {100, 50, 150},
+      {counters::kCounterMax - 1, 1, counters::kCounterMax},
+      {counters::kCounterMax - 1, 2000, counters::kCounterMax},
+      {INT_MAX, INT_MAX, counters::kCounterMax},          // a value set by hand past the maximum
+      {-counters::kCounterMax, -5, -counters::kCounterMax},
+      {INT_MIN, -1, -counters::kCounterMax},
+      {2000, -2000, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(counters::Add(c.value, c.n), c.sum) << c.value << " + " << c.n;
+}
+
+TEST(Counters, TheLifetimeKillsAreOneTransactionAndStopAtTheMaximum) {
+  state_test::StateWorld sw;
+  counters::CountLifetimeKill(false);
+  counters::CountLifetimeKill(true);
+  EXPECT_EQ(ash::PlayerPrefs::GetInt(Utility::NoOfZombiesKill, 0), 2);
+  EXPECT_EQ(ash::PlayerPrefs::GetInt(Utility::NoOfBossZombie, 0), 1);
+  ash::PlayerPrefs::SetInt(Utility::NoOfZombiesKill, counters::kCounterMax);
+  counters::CountLifetimeKill(false);
+  EXPECT_EQ(ash::PlayerPrefs::GetInt(Utility::NoOfZombiesKill, 0), counters::kCounterMax);
 }
 
 }  // namespace

@@ -18,13 +18,11 @@
 #include "kits/fps/damage.h"
 #include "kits/fps/kit.h"
 #include "kits/fps/player.h"
+#include "tests/game/sim_world.h"
 
 namespace tutorial_test {
 
-struct TutorialWorld {
-  std::unique_ptr<ash::PrefsStore> prefs = ash::PrefsStore::OpenInMemory();
-  ash::VirtualClock clock{1.0 / 60.0};
-  std::unique_ptr<ash::World> world = std::make_unique<ash::World>(clock);
+struct TutorialWorld : ash::test::SimWorld {
 
   TutorialController* tc = nullptr;
   ash::fps::PlayerEventHandler* events = nullptr;
@@ -36,12 +34,6 @@ struct TutorialWorld {
   ash::GameObject* wall = nullptr;  // something the crosshair can see that is not a zombie
   std::vector<std::string> loadedScenes;
 
-  TutorialWorld() { ash::PlayerPrefs::Bind(prefs.get()); }
-  ~TutorialWorld() {
-    world.reset();
-    ash::PlayerPrefs::Bind(nullptr);
-  }
-  ash::World& w() { return *world; }
 
   ash::GameObject& Widget(const std::string& name, bool active) {
     ash::GameObject& o = w().CreateObject(name);

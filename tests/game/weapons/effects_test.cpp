@@ -21,13 +21,13 @@ TEST(DestroyObject, RemovesItsObjectAfterTheWait) {
   };
   for (Case c : {Case{0, 1, 0.01f}, Case{1.0f, 1, 1.0f}, Case{1.0f, 0.5f, 2.0f}}) {
     WeaponRig r;
-    r.world.time.timeScale = c.timeScale;
-    GameObject& fx = r.world.CreateObject("Fx");
+    r.w().time.timeScale = c.timeScale;
+    GameObject& fx = r.w().CreateObject("Fx");
     fx.AddComponent<DestroyObject>()->waitTime = c.waitTime;
     Ref<GameObject> ref = fx.self();
     int frames = 0;
     while (ref && frames < 1000) {
-      r.world.Frame();
+      r.w().Frame();
       ++frames;
     }
     EXPECT_NEAR(frames * 0.01f, c.expectGoneAt, 0.025f) << c.waitTime << " at scale " << c.timeScale;
@@ -36,40 +36,40 @@ TEST(DestroyObject, RemovesItsObjectAfterTheWait) {
 
 TEST(DisableAfterCustomTime, SwapsAfterTheTimeOnEveryEnabling) {
   WeaponRig r;
-  GameObject& fx = r.world.CreateObject("Fx");
-  GameObject& next = r.world.CreateObject("Next");
+  GameObject& fx = r.w().CreateObject("Fx");
+  GameObject& next = r.w().CreateObject("Next");
   next.SetActive(false);
   fx.SetActive(false);  // set up before its first enabling, as a template is
   DisableAfterCustomTime* d = fx.AddComponent<DisableAfterCustomTime>();
   d->timeOfdisable = 0.5f;
   d->gameobjetToEnable = next.self();
   fx.SetActive(true);
-  r.world.RunFor(0.45);
+  r.w().RunFor(0.45);
   EXPECT_TRUE(fx.activeSelf());
   EXPECT_FALSE(next.activeSelf());
-  r.world.RunFor(0.1);
+  r.w().RunFor(0.1);
   EXPECT_FALSE(fx.activeSelf());
   EXPECT_TRUE(next.activeSelf());
 
   // Disabled before the time is up: nothing is swapped, and the next enabling starts afresh.
   next.SetActive(false);
   fx.SetActive(true);
-  r.world.RunFor(0.3);
+  r.w().RunFor(0.3);
   fx.SetActive(false);
-  r.world.RunFor(1);
+  r.w().RunFor(1);
   EXPECT_FALSE(next.activeSelf());
   fx.SetActive(true);
-  r.world.RunFor(0.55);
+  r.w().RunFor(0.55);
   EXPECT_FALSE(fx.activeSelf());
   EXPECT_TRUE(next.activeSelf());
 
   // Its own object as the one to enable: it ends disabled.
-  GameObject& self = r.world.CreateObject("Self");
+  GameObject& self = r.w().CreateObject("Self");
   self.SetActive(false);
   DisableAfterCustomTime* s = self.AddComponent<DisableAfterCustomTime>();
   s->gameobjetToEnable = self.self();
   self.SetActive(true);
-  r.world.RunFor(0.05);
+  r.w().RunFor(0.05);
   EXPECT_FALSE(self.activeSelf());
 }
 
@@ -80,7 +80,7 @@ TEST(RotationLimit, ClampsTheYawAsTheEngineReportsIt) {
   for (Case c : {Case{-30, 30, 20, 20}, Case{-30, 30, 350, 30}, Case{10, 60, 5, 10}, Case{10, 60, 80, 60},
                  Case{60, 10, 30, 60}, Case{60, 10, 70, 10}}) {
     WeaponRig r;
-    GameObject& g = r.world.CreateObject("Turret");
+    GameObject& g = r.w().CreateObject("Turret");
     g.transform().SetLocalEulerAngles(Vec3(10, c.yaw, 0));
     RotationLimit* l = g.AddComponent<RotationLimit>();
     l->maxlimit = c.maxlimit;
@@ -95,7 +95,7 @@ TEST(RotationLimit, ClampsTheYawAsTheEngineReportsIt) {
 
 TEST(RotateAtAnyAxis, TurnsByItsAnglesEveryFrame) {
   WeaponRig r;
-  GameObject& g = r.world.CreateObject("Fan");
+  GameObject& g = r.w().CreateObject("Fan");
   g.AddComponent<RotateAtAnyAxis>()->axisDummy = Vec3(0, 2, 0);
   r.Frames(10);
   EXPECT_NEAR(g.transform().eulerAngles().y, 20, 1e-2f);
@@ -103,14 +103,14 @@ TEST(RotateAtAnyAxis, TurnsByItsAnglesEveryFrame) {
 
 TEST(SoundUtility, PlaysOneRandomClipAtTheTimeScale) {
   WeaponRig r;
-  AudioSource* source = r.world.CreateObject("Speaker").AddComponent<AudioSource>();
+  AudioSource* source = r.w().CreateObject("Speaker").AddComponent<AudioSource>();
   auto clip = std::make_shared<AudioClip>();
   clip->samples.assign(4800, 0.1f);
   const std::vector<AudioClipPtr> clips{clip};
   const std::vector<AudioClipPtr> none;
   const std::vector<AudioClipPtr> emptyEntry{nullptr};
 
-  r.world.time.timeScale = 0.5f;
+  r.w().time.timeScale = 0.5f;
   SoundUtility::PlayRandomSound(source, &clips);
   EXPECT_FLOAT_EQ(source->pitch, 0.5f);
   EXPECT_EQ(source->oneShotCount(), 1);

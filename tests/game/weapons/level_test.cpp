@@ -18,7 +18,7 @@ namespace {
 
 // A flame trigger 4 m long in front of the origin, along +z.
 DamageONcollision* AddFlame(WeaponRig& r) {
-  GameObject& flame = r.world.CreateObject("FlameTrigger");
+  GameObject& flame = r.w().CreateObject("FlameTrigger");
   flame.layer = fps::kIgnoreRaycastLayer;
   BoxCollider* box = flame.AddComponent<BoxCollider>();
   box->isTrigger = true;
@@ -30,7 +30,7 @@ DamageONcollision* AddFlame(WeaponRig& r) {
 // A zombie-like target at `at` with `limbs` layer-25 colliders and one collider on another layer.
 template <class Handler>
 Handler* AddTarget(WeaponRig& r, const std::string& name, const Vec3& at, int limbs) {
-  GameObject& root = r.world.CreateObject(name);
+  GameObject& root = r.w().CreateObject(name);
   root.transform().SetPosition(at);
   root.SetActive(false);
   Handler* h = root.AddComponent<Handler>();
@@ -46,16 +46,16 @@ TEST(DamageONcollision, BurnsOrdinaryZombiesPerColliderPerPhysicsStep) {
   WeaponRig r;
   AddFlame(r);
   DamageHandler_Zombie* zombie = AddTarget<DamageHandler_Zombie>(r, "Zombie", Vec3(0, 0, 2), 2);
-  GameObject& fire = r.world.CreateObject("Fire", &zombie->transform());
+  GameObject& fire = r.w().CreateObject("Fire", &zombie->transform());
   fire.SetActive(false);
   zombie->fireOnZombie = fire.self();
   fps::DamageHandler* boss = AddTarget<fps::DamageHandler>(r, "Boss", Vec3(0.2f, 0, 3), 1);
   fps::DamageHandler* outside = AddTarget<DamageHandler_Zombie>(r, "Far", Vec3(0, 0, 9), 2);
 
-  r.world.RunFor(0.021);  // the first physics step
+  r.w().RunFor(0.021);  // the first physics step
   EXPECT_TRUE(fire.activeSelf());
-  r.world.RunFor(1.0);
-  const float steps = std::round(r.world.time.time / r.world.time.fixedDeltaTime);
+  r.w().RunFor(1.0);
+  const float steps = std::round(r.w().time.time / r.w().time.fixedDeltaTime);
   // Two layer-25 colliders inside: 2 x 3 per step; the prop on another layer adds nothing.
   EXPECT_NEAR(zombie->health, 1000 - 2 * DamageONcollision::kFlameDamage * steps, 1e-2f);
   EXPECT_FLOAT_EQ(boss->health, 1000);     // not an ordinary zombie's handler
@@ -64,7 +64,7 @@ TEST(DamageONcollision, BurnsOrdinaryZombiesPerColliderPerPhysicsStep) {
 
 TEST(DamageONcollision, TheFlamethrowersTriggerBurnsOnlyWhileTheTriggerIsHeld) {
   WeaponRig r;
-  GameObject* f = r.world.Instantiate(WeaponGameplayLists(1)[4][0], Vec3(0), Quat(1, 0, 0, 0), &r.weaponRoot.transform());
+  GameObject* f = r.w().Instantiate(WeaponGameplayLists(1)[4][0], Vec3(0), Quat(1, 0, 0, 0), &r.weaponRoot.transform());
   f->name = "1Flamethrowner";
   r.inventory->AddItem(f->GetComponent<fps::WeaponShooter>()->itemType);
   r.player.AddComponent<fps::WeaponHandler>();
@@ -72,23 +72,23 @@ TEST(DamageONcollision, TheFlamethrowersTriggerBurnsOnlyWhileTheTriggerIsHeld) {
   DamageHandler_Zombie* zombie = AddTarget<DamageHandler_Zombie>(r, "Zombie", Vec3(0.22f, -0.7f, 3), 1);
   r.Frames(1);
 
-  r.world.RunFor(0.3);
+  r.w().RunFor(0.3);
   EXPECT_FLOAT_EQ(zombie->health, 1000);  // flames off until the trigger is pulled
   r.events->attack.TryStart();
-  r.world.RunFor(0.5);
+  r.w().RunFor(0.5);
   const float burnt = zombie->health;
   EXPECT_LT(burnt, 1000 - 10 * DamageONcollision::kFlameDamage);
   r.events->attack.TryStop();
-  r.world.RunFor(0.5);
+  r.w().RunFor(0.5);
   EXPECT_FLOAT_EQ(zombie->health, burnt);
 }
 
 // A level manager that stays out of the way: only the fields the fireball reads.
 struct LevelRig : WeaponRig {
-  GameObject& destination = world.CreateObject("NavigationDestination");
+  GameObject& destination = w().CreateObject("NavigationDestination");
   fps::PlayerDamageHandler* health = player.AddComponent<fps::PlayerDamageHandler>();
   LevelRig() {
-    GameObject& holder = world.CreateObject("Gameplay");
+    GameObject& holder = w().CreateObject("Gameplay");
     holder.SetActive(false);
     Gameplay* level = holder.AddComponent<Gameplay>();
     level->SetEnabled(false);
@@ -108,7 +108,7 @@ TEST(Projectile, ArcsToWhereThePlayerStoodInAsManySecondsAsMetresFromTheDestinat
   LevelRig r;
   r.player.transform().SetPosition(Vec3(0, 0, 0));
   r.destination.transform().SetPosition(Vec3(0, 2, 12));
-  GameObject& ball = r.world.CreateObject("FireBall");
+  GameObject& ball = r.w().CreateObject("FireBall");
   ball.transform().SetPosition(Vec3(0, 2, 24));  // 12 m from the destination, 24 m from the player
   ball.AddComponent<Projectile>();
   Ref<GameObject> ref = ball.self();
@@ -135,24 +135,24 @@ TEST(Projectile, ArcsToWhereThePlayerStoodInAsManySecondsAsMetresFromTheDestinat
 
 TEST(NewBulletFx, StartsAtTheMuzzleOfThePlayersCurrentWeapon) {
   LevelRig r;
-  GameObject& gun = r.world.CreateObject("1Launcher", &r.weaponRoot.transform());
+  GameObject& gun = r.w().CreateObject("1Launcher", &r.weaponRoot.transform());
   fps::WeaponShooter* shooter = gun.AddComponent<fps::WeaponShooter>();
-  GameObject& muzzle = r.world.CreateObject("MuzzleFlash", &gun.transform());
+  GameObject& muzzle = r.w().CreateObject("MuzzleFlash", &gun.transform());
   muzzle.transform().SetPosition(Vec3(0.3f, 1.5f, 0.9f));
   shooter->muzzleFlash = muzzle.self();
   r.player.AddComponent<fps::WeaponHandler>();
   r.Frames(1);
-  GameObject* rocket = r.world.Instantiate(Template{"Rocket", [](GameObject& g) { g.AddComponent<NewBulletFx>(); }},
+  GameObject* rocket = r.w().Instantiate(Template{"Rocket", [](GameObject& g) { g.AddComponent<NewBulletFx>(); }},
                                            Vec3(0, 1.7f, 0), Quat(1, 0, 0, 0));
   EXPECT_EQ(rocket->transform().position(), Vec3(0.3f, 1.5f, 0.9f));
 }
 
 TEST(Projectile, WithoutALevelItStaysPut) {
   WeaponRig r;
-  GameObject& ball = r.world.CreateObject("FireBall");
+  GameObject& ball = r.w().CreateObject("FireBall");
   ball.transform().SetPosition(Vec3(1, 2, 3));
   ball.AddComponent<Projectile>();
-  r.world.RunFor(2);
+  r.w().RunFor(2);
   EXPECT_EQ(ball.transform().position(), Vec3(1, 2, 3));
 }
 

@@ -33,7 +33,7 @@ struct ShotRig : WeaponRig {
                        b->range = 100;
                        b->spawnObject = Template{"Impact", [](GameObject& i) { i.AddComponent<Impact>(); }};
                      }};
-    return world.Instantiate(t, Vec3(0), Quat(1, 0, 0, 0))->template GetComponent<Bullet>();
+    return w().Instantiate(t, Vec3(0), Quat(1, 0, 0, 0))->template GetComponent<Bullet>();
   }
 };
 
@@ -48,9 +48,9 @@ TEST(NewBulletFx, FliesToItsTargetInMetreStepsAndOnlyThenSpawnsItsImpact) {
         if (projectile) {
           const float z = projectile->transform().position().z;
           if (z != positions.back()) positions.push_back(z);
-          if (positions.size() == 2 && firstStepAt < 0) firstStepAt = r.world.time.time;
+          if (positions.size() == 2 && firstStepAt < 0) firstStepAt = r.w().time.time;
         }
-        return r.world.FindObjectOfType<Impact>() != nullptr;
+        return r.w().FindObjectOfType<Impact>() != nullptr;
       },
       5);
   ASSERT_GT(arrived, 0);
@@ -58,7 +58,7 @@ TEST(NewBulletFx, FliesToItsTargetInMetreStepsAndOnlyThenSpawnsItsImpact) {
   ASSERT_EQ(positions.size(), 27u);  // start + 26 steps, the last one half a metre
   for (size_t i = 1; i + 1 < positions.size(); ++i) EXPECT_NEAR(positions[i] - positions[i - 1], 1.0f, 1e-4f);
   EXPECT_NEAR(positions.back(), 25.5f, 1e-4f);
-  EXPECT_NEAR(r.world.FindObjectOfType<Impact>()->transform().position().z, 25.5f, 1e-4f);
+  EXPECT_NEAR(r.w().FindObjectOfType<Impact>()->transform().position().z, 25.5f, 1e-4f);
   EXPECT_FALSE(projectile);                      // removed on arrival
   EXPECT_FLOAT_EQ(r.wallHealth->health, 100);    // it deals no damage itself
 }
@@ -69,7 +69,7 @@ TEST(NewBulletFx, MissAndFlameProjectilesSpawnNothing) {
     Ref<GameObject> p = r.Fire<NewBulletFx>()->gameObject().self();
     r.Frames(2);
     EXPECT_FALSE(p);
-    EXPECT_FALSE(r.world.FindObjectOfType<Impact>());
+    EXPECT_FALSE(r.w().FindObjectOfType<Impact>());
   }
   {
     ShotRig r(5);  // a flame projectile's hit starts nothing: it stays, unmoved, harmless
@@ -77,7 +77,7 @@ TEST(NewBulletFx, MissAndFlameProjectilesSpawnNothing) {
     r.Frames(200);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->transform().position(), Vec3(0));
-    EXPECT_FALSE(r.world.FindObjectOfType<Impact>());
+    EXPECT_FALSE(r.w().FindObjectOfType<Impact>());
     EXPECT_FLOAT_EQ(r.wallHealth->health, 100);
   }
 }
@@ -86,8 +86,8 @@ TEST(Laser, EndsAtTheCrosshairRecordOrFarAhead) {
   for (bool wall : {false, true}) {
     WeaponRig r;
     if (wall) r.Box("Wall", Vec3(0, 1.5f, 10.5f), Vec3(6, 6, 1));
-    fps::Crosshair* crosshair = r.world.CreateObject("Crosshair").AddComponent<fps::Crosshair>();
-    GameObject& sight = r.world.CreateObject("LaserSight", &r.weaponRoot.transform());
+    fps::Crosshair* crosshair = r.w().CreateObject("Crosshair").AddComponent<fps::Crosshair>();
+    GameObject& sight = r.w().CreateObject("LaserSight", &r.weaponRoot.transform());
     sight.transform().SetPosition(Vec3(0.3f, 1.4f, 0));
     LineRenderer* line = sight.AddComponent<LineRenderer>();
     sight.AddComponent<Laser>();

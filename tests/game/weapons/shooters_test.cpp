@@ -51,7 +51,7 @@ TEST(Fp_WeaponShooterExtended, SpawnsBesideTheCameraAndConvergesOnTheCrosshairPo
     WeaponRig r;
     r.player.transform().SetEulerAngles(Vec3(0, 90, 0));
     if (c.wallX > 0) r.Box("Wall", Vec3(c.wallX + 0.5f, 1.7f, 0), Vec3(1, 4, 4));
-    GameObject& gun = r.world.CreateObject("1Gun", &r.weaponRoot.transform());
+    GameObject& gun = r.w().CreateObject("1Gun", &r.weaponRoot.transform());
     Fp_WeaponShooterExtended* s = gun.AddComponent<Fp_WeaponShooterExtended>();
     s->projectileOffset = c.offset;
     s->fixRotationOffset = c.fixRotation;
@@ -60,7 +60,7 @@ TEST(Fp_WeaponShooterExtended, SpawnsBesideTheCameraAndConvergesOnTheCrosshairPo
     r.physics.SyncTransforms();
 
     s->Fire();
-    GameObject* shot = r.world.Find("Shot");
+    GameObject* shot = r.w().Find("Shot");
     ASSERT_TRUE(shot) << c.what;
     ExpectNear(shot->transform().position(), c.wantPosition, 1e-3f, c.what);
     ExpectNear(shot->transform().forward(), c.wantForward, 1e-3f, c.what);
@@ -74,9 +74,9 @@ struct FlameRig : WeaponRig {
   CustomWeapoShooterForFlameThrowner* flamer = nullptr;
   fps::WeaponHandler* handler = nullptr;
   FlameRig() {
-    GameObject* f = world.Instantiate(lists[4][0], Vec3(0), Quat(1, 0, 0, 0), &weaponRoot.transform());
+    GameObject* f = w().Instantiate(lists[4][0], Vec3(0), Quat(1, 0, 0, 0), &weaponRoot.transform());
     f->name = "1Flamethrowner";
-    GameObject* p = world.Instantiate(lists[0][0], Vec3(0), Quat(1, 0, 0, 0), &weaponRoot.transform());
+    GameObject* p = w().Instantiate(lists[0][0], Vec3(0), Quat(1, 0, 0, 0), &weaponRoot.transform());
     p->name = "2Pistol";
     flamer = f->GetComponent<CustomWeapoShooterForFlameThrowner>();
     inventory->AddItem(flamer->itemType);
@@ -135,7 +135,7 @@ TEST(CustomWeapoShooterForFlameThrowner, ASwitchOnTheLastShotLeavesThePutAwayWea
 TEST(GranadeShowinHand, ModelShowsExactlyWhileGrenadesAreStored) {
   WeaponRig r;
   auto unit = std::make_shared<fps::UnitType>(fps::UnitType{"Grenade", 10});
-  GameObject* hand = r.world.Instantiate(GrenadeInHandTemplate(unit), Vec3(0), Quat(1, 0, 0, 0),
+  GameObject* hand = r.w().Instantiate(GrenadeInHandTemplate(unit), Vec3(0), Quat(1, 0, 0, 0),
                                          &r.weaponRoot.transform());
   MeshRenderer* model = hand->GetComponentInChildren<MeshRenderer>();
   ASSERT_TRUE(model);
@@ -152,7 +152,7 @@ TEST(TouchCam, DragsTurnTheObjectAndNeverLeaveRoll) {
   };
   for (Case c : {Case{10, 0}, Case{0, 8}, Case{0, 60}, Case{25, -70}, Case{-40, 55}}) {
     WeaponRig r;
-    GameObject& cam = r.world.CreateObject("MenuCam");
+    GameObject& cam = r.w().CreateObject("MenuCam");
     TouchCam* t = cam.AddComponent<TouchCam>();
     for (int i = 0; i < 3; ++i) t->ApplyDrag(c.mouseX, c.mouseY);  // 60 x 3.5 x 3 tips far past vertical
     const Vec3 e = cam.transform().eulerAngles();
@@ -163,7 +163,7 @@ TEST(TouchCam, DragsTurnTheObjectAndNeverLeaveRoll) {
   }
   // A plain horizontal drag is a yaw of speed degrees per unit.
   WeaponRig r;
-  TouchCam* t = r.world.CreateObject("MenuCam").AddComponent<TouchCam>();
+  TouchCam* t = r.w().CreateObject("MenuCam").AddComponent<TouchCam>();
   t->ApplyDrag(10, 0);
   EXPECT_NEAR(t->Y, 35, 1e-3f);
   EXPECT_NEAR(t->X, 0, 1e-3f);
@@ -177,7 +177,7 @@ TEST(WeaponTemplates, EveryKindAndLevelIsAWorkingWeaponThatImprovesWithLevel) {
     ASSERT_EQ(lists[size_t(kind)].size(), size_t(weapons::kDefaultUpgradeLevels));
     for (int level = 0; level < weapons::kDefaultUpgradeLevels; ++level) {
       const std::string what = "kind " + std::to_string(kind) + " level " + std::to_string(level);
-      GameObject* g = r.world.Instantiate(lists[size_t(kind)][size_t(level)], Vec3(0), Quat(1, 0, 0, 0),
+      GameObject* g = r.w().Instantiate(lists[size_t(kind)][size_t(level)], Vec3(0), Quat(1, 0, 0, 0),
                                           &r.weaponRoot.transform());
       ASSERT_TRUE(g) << what;
       fps::WeaponShooter* s = g->GetComponent<fps::WeaponShooter>();
@@ -199,7 +199,7 @@ TEST(WeaponTemplates, EveryKindAndLevelIsAWorkingWeaponThatImprovesWithLevel) {
         EXPECT_GT(here.magazine, lower.magazine) << what;
         EXPECT_LE(here.recoilUp, lower.recoilUp) << what;
       }
-      r.world.Destroy(*g);
+      r.w().Destroy(*g);
     }
   }
   // The level count follows the weapon data.

@@ -139,7 +139,17 @@ TEST(Protocol, MalformedInputIsRefusedWithAReason) {
     const auto d = DecodeClient(c.bytes);
     EXPECT_FALSE(d.message) << c.what;
     EXPECT_NE(d.error.find(c.reason), std::string::npos) << c.what << ": got '" << d.error << "'";
+    if (!c.bytes.empty() && c.bytes[0] == IdOf(ClientMessage{Stream{}})) {
+      std::vector<uint32_t> views;
+      std::string error;
+      EXPECT_FALSE(ScanStream(c.bytes, views, error)) << c.what << ": the server's fast path agrees";
+      EXPECT_EQ(error, d.error) << c.what;
+    }
   }
+  std::vector<uint32_t> views;
+  std::string error;
+  ASSERT_TRUE(ScanStream(Encode(Stream{{{5, FullState()}, {9, FullState()}}}), views, error)) << error;
+  EXPECT_EQ(views, (std::vector<uint32_t>{5, 9}));
   // And the client refuses what only clients send.
   const auto d = DecodeServer(hello);
   EXPECT_FALSE(d.message);

@@ -1,8 +1,9 @@
 #pragma once
 // The level as the zombies, the weapons and the shop see it: who the player is, where the
 // zombies walk, and the one way a zombie death reaches the level. The level play manager
-// (Gameplay) is the implementation; `current` is the scene's one while it is enabled.
-// Header only: the areas below the level include it without linking the level.
+// (Gameplay, game/levelplay) is the implementation; `current` is the scene's one while it is
+// enabled. Header only and at the bottom of game/, so every area may see the level without an
+// arrow up to it.
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 

@@ -9,6 +9,8 @@ find_package(CLI11 CONFIG REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)  # remote config, analytics, accounts
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)       # password hashes, tokens
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil libswresample)
 
 # Bullet: Debian's BulletConfig.cmake is broken; CMake's own find module works.

@@ -1,6 +1,7 @@
 // ashgrave-server: the dedicated room server. Rooms on UDP --port; its HTTP side (remote
-// configuration, analytics, accounts) will share the port number on TCP unless --http-port says
+// configuration, analytics, accounts) shares the port number on TCP unless --http-port says
 // otherwise. Logs on stderr; SIGINT/SIGTERM close every room and exit within 2 s.
+// `ashgrave-server events` summarises the stored analytics events.
 #include <CLI/CLI.hpp>
 
 #include <atomic>
@@ -13,6 +14,8 @@
 
 #include "engine/core/log.h"
 #include "server/embedded_server.h"
+#include "server/http/events_command.h"
+#include "server/http/http_service.h"
 #include "server/redis_directory.h"
 #include "server/room_server.h"
 #include "services/net/client.h"
@@ -57,8 +60,15 @@ int main(int argc, char** argv) {
   size_t maxPeers = 4000;
   bool verbose = false;
   app.add_option("--port", port, "UDP port of the rooms (default 27960)");
-  app.add_option("--http-port", httpPort, "TCP port of the HTTP side (default: the same number as --port; reserved, "
-                                          "the HTTP side is not served yet)");
+  app.add_option("--http-port", httpPort, "TCP port of the HTTP side: remote configuration, analytics, accounts "
+                                          "(default: the same number as --port)");
+  std::string configPath, tlsCert, tlsKey, since;
+  app.add_option("--config", configPath, "JSON file of the remote values served on GET /v1/config");
+  app.add_option("--tls-cert", tlsCert, "PEM certificate: the HTTP side speaks HTTPS (with --tls-key)");
+  app.add_option("--tls-key", tlsKey, "PEM private key of --tls-cert");
+  auto* eventsCmd = app.add_subcommand("events", "Count the stored analytics events per event name");
+  eventsCmd->add_option("--data-dir", dataDir, "the server's data directory");
+  eventsCmd->add_option("--since", since, "only events received since T (Unix seconds or a UTC date/time)");
   app.add_option("--bind", bind, "address to listen on (default 0.0.0.0, every interface)");
   app.add_option("--advertise", advertise, "host name clients of other servers of the fleet reach this one by, for "
                                            "redirects (default 127.0.0.1)");
@@ -72,8 +82,20 @@ int main(int argc, char** argv) {
   CLI11_PARSE(app, argc, argv);
   spdlog::set_default_logger(spdlog::stderr_color_mt("server"));
   if (verbose) spdlog::set_level(spdlog::level::debug);
+  if (*eventsCmd) return server::http::RunEventsCommand(server::http::ServerStorePath(dataDir), since);
 
   std::string error;
+  server::http::HttpSettings http;
+  if (!configPath.empty()) {
+    auto values = server::http::RemoteValues::Load(configPath, error);
+    if (!values) {
+      log::error("ashgrave-server: --config {}", error);
+      return 2;
+    }
+    http.values = std::move(*values);
+  }
+  http.tlsCert = tlsCert;
+  http.tlsKey = tlsKey;
   const auto contract = net::Contract::Load(contractPath, error);
   if (!contract) {
     log::error("ashgrave-server: {}", error);
@@ -109,14 +131,26 @@ int main(int argc, char** argv) {
     directory = std::move(r);
   }
 
+  http.storePath = server::http::ServerStorePath(dataDir);
+  const uint16_t tcpPort = httpPort >= 0 ? uint16_t(httpPort) : transport->port();
+  auto httpService = server::http::HttpService::Start(std::move(http), bind, tcpPort, error);
+  if (!httpService) {
+    log::error("ashgrave-server: {}", error);
+    return 2;
+  }
+
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   WallClock clock;
   server::RoomServer roomServer(*transport, clock, *directory, settings);
-  log::info("ashgrave-server: rooms on UDP {}:{} (game version {}, {} templates, {} calls{}); HTTP port {} reserved",
+  log::info("ashgrave-server: rooms on UDP {}:{} (game version {}, {} templates, {} calls{}); {} on TCP {}",
             bind, transport->port(), gameVersion, contract->templates.size(), contract->calls.size(),
-            redis.empty() ? "" : ", directory " + redis, httpPort >= 0 ? httpPort : transport->port());
+            redis.empty() ? "" : ", directory " + redis, httpService->tls() ? "HTTPS" : "HTTP", httpService->port());
+  if (!httpService->tls() && bind != "127.0.0.1" && bind != "::1")
+    log::warn("ashgrave-server: HTTP without TLS on {}: accounts answer loopback only; use --tls-cert/--tls-key "
+              "or a TLS proxy on this host", bind);
   server::RunServerLoop(roomServer, *transport, gStop);
+  httpService->Stop();
   log::info("ashgrave-server: stopped");
   return 0;
 }

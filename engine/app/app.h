@@ -33,6 +33,7 @@ struct AppOptions {
   // Game-level switches, read by the game's setup.
   bool autoplay = false;
   std::string level;  // "M:L"
+  std::string server;  // "HOST:PORT" of ashgrave-server (config, analytics, accounts); empty: the stored setting
 };
 
 // The data directory the options name (created when missing).

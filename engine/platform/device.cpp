@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/render/quality.h"
 
 namespace ash {
 
@@ -26,6 +27,7 @@ void Device::OverrideSystemMemory(int mb) { g_memoryOverride = mb; }
 int Device::qualityLevel() { return g_quality; }
 void Device::SetQualityLevel(int level, bool) {
   g_quality = std::clamp(level, 0, 5);
+  RenderQuality::SetLevel(g_quality);  // shadows, post effects and texture sizes follow from the next frame
   log::info("graphics quality level {}", g_quality);
 }
 

@@ -179,6 +179,7 @@ MeshPtr Mesh::Combine(const std::vector<Part>& parts, const std::string& name) {
       v.normal = glm::length(n) > 0 ? glm::normalize(n) : Vec3(0, 1, 0);
       const float c[4] = {p.color.r, p.color.g, p.color.b, p.color.a};
       for (int i = 0; i < 4; ++i) v.color[i] = uint8_t(std::clamp(float(v.color[i]) * c[i], 0.0f, 255.0f));
+      if (p.surface != Surface::None) v.surface = p.surface;
       m->vertices.push_back(v);
     }
     for (size_t i = 0; i + 2 < p.mesh->indices.size(); i += 3) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/render/surfaces.h"
 #include "engine/ui/ui.h"
 
 namespace ash {
@@ -29,6 +30,8 @@ struct MeshVertex {
   Vec3 normal{0, 1, 0};
   Vec2 uv{0.0f};
   uint8_t color[4] = {255, 255, 255, 255};  // multiplies the material colour
+  Surface surface = Surface::None;           // this vertex's surface detail; None: the material's
+  uint8_t pad[3] = {0, 0, 0};
 };
 
 class Mesh {
@@ -55,6 +58,7 @@ class Mesh {
     std::shared_ptr<const Mesh> mesh;
     Mat4 transform{1.0f};
     Color color = Color::white();
+    Surface surface = Surface::None;  // e.g. Skin for the head and hands, Cloth for the coat
   };
   static std::shared_ptr<Mesh> Combine(const std::vector<Part>& parts, const std::string& name = "combined");
 

@@ -79,6 +79,19 @@ bool Camera::CanSee(const Bounds& b) const {
 
 // --- lights ---
 
+float Light::IntensityAt(float t) const {
+  if (flicker <= 0) return intensity;
+  // Two incommensurate waves and a hashed step: a lamp that mostly burns and sometimes drops.
+  const Vec3 p = transform().position();  // lamps in different places flicker out of step
+  const float seed = std::fmod(std::abs(p.x * 12.9898f + p.y * 78.233f + p.z * 37.719f), 97.0f);
+  const float x = t * flickerSpeed + seed;
+  const float wave = 0.5f + 0.25f * std::sin(x * 2.3f) + 0.25f * std::sin(x * 5.7f + 1.3f);
+  const uint32_t step = uint32_t(std::floor(x)) * 2654435761u;
+  const float drop = ((step >> 24) & 0xff) < 40 ? 1.0f : 0.0f;
+  const float dip = std::clamp(0.35f * wave + 0.65f * drop, 0.0f, 1.0f);
+  return intensity * (1.0f - std::clamp(flicker, 0.0f, 1.0f) * dip);
+}
+
 void Light::OnEnable() { RenderScene::Of(world()).Add(this); }
 void Light::OnDisable() { RenderScene::Of(world()).Remove(this); }
 
@@ -93,7 +106,11 @@ Material& Renderer::material() {
   return *sharedMaterial;
 }
 
-void Renderer::OnEnable() { RenderScene::Of(world()).Add(this); }
+void Renderer::OnEnable() {
+  RenderScene& scene = RenderScene::Of(world());
+  if (variation < 0) variation = float(scene.NextSeed() >> 8) / float(1u << 24);
+  scene.Add(this);
+}
 void Renderer::OnDisable() { RenderScene::Of(world()).Remove(this); }
 
 bool Renderer::isVisible() const {

@@ -31,6 +31,12 @@ struct Material {
   Color emissionColor = Color::black();  // light of its own, times the "_EmissionScaleUI" value (1 when unset)
   bool unlit = false;                // colour as is, no lighting (fog still applies)
   bool transparent = false;          // alpha blended, drawn after the opaque objects, far to near
+  // Procedural detail (relief, roughness, colour variation), mapped along the object's axes in
+  // metres; vertices that name a surface of their own (Mesh::Part::surface) override it.
+  Surface surface = Surface::None;
+  float detailScale = 1;             // times the surface's own tile size: > 1 coarser, < 1 finer
+  float roughness = -1;              // [0, 1]; < 0: the surface's own (plain colour: 0.75)
+  float metallic = 0;                // [0, 1]
   std::unordered_map<std::string, float> floats;  // named shader values
 
   void SetFloat(const std::string& name, float v) { floats[name] = v; }
@@ -52,6 +58,12 @@ struct RenderSettings {
   float fogStartDistance = 0, fogEndDistance = 300;  // linear mode, metres
   Color skyTopColor{0.32f, 0.45f, 0.65f, 1};     // cameras that clear with the sky
   Color skyHorizonColor{0.72f, 0.76f, 0.80f, 1};
+  // The sky dome: ash clouds drifting under the gradient, lit from the sun's side.
+  float cloudCover = 0.55f;                      // [0, 1] share of the sky under cloud
+  Color cloudColor{0.34f, 0.31f, 0.30f, 1};
+  Vec2 cloudWind{0.010f, 0.004f};                // cloud tiles per second of game time
+  float fogMaxOpacity = 1;                       // [0, 1] the most fog hides; below 1 far, large shapes stay readable
+  float exposure = 1;                            // tone mapping: scene light times this before the curve
 };
 
 struct Ray {
@@ -126,6 +138,11 @@ class Light : public Component {
   Color color = Color::white();
   float intensity = 1;
   float range = 10;  // point lights, metres
+  float flicker = 0;       // [0, 1] how deep the light dips at random (street lamps, fire)
+  float flickerSpeed = 8;  // dips per second, roughly
+  bool shadows = true;     // directional light: casts the shadow map when the quality allows
+  // The intensity this frame at `time` seconds (the flicker applied); headless-safe.
+  float IntensityAt(float time) const;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -139,6 +156,10 @@ class Renderer : public Component {
   // e.g. a glow value, touches no other object).
   Material& material();
   void SetMaterial(MaterialPtr m) { sharedMaterial = std::move(m); ownsMaterial_ = false; }
+  // [0, 1) per-instance variation of the surface detail (where its pattern sits, a slight tint),
+  // so that two zombies of one template do not look cloned. Drawn from the scene on enable
+  // unless set (>= 0).
+  float variation = -1;
 
   // Whether the renderer is in view of any enabled camera that draws its layer.
   bool isVisible() const;
@@ -154,6 +175,7 @@ class Renderer : public Component {
 class MeshRenderer : public Renderer {
  public:
   MeshPtr mesh;
+  bool castShadows = true;  // into the sun's shadow map (flat ground slabs never do)
   Bounds worldBounds() const override;
 };
 

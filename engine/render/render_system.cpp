@@ -1,6 +1,7 @@
 #include "engine/render/render_system.h"
 
 #include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -10,131 +11,31 @@
 #include <fstream>
 
 #include "engine/core/log.h"
+#include "engine/render/effects.h"
+#include "engine/render/shaders.h"
+#include "engine/render/surfaces.h"
 #include "engine/ui/font.h"
 
 namespace ash {
 
 namespace {
 
-const char* kLitVs = R"(#version 330 core
-layout(location=0) in vec3 aPos;
-layout(location=1) in vec3 aNormal;
-layout(location=2) in vec2 aUv;
-layout(location=3) in vec4 aColor;
-uniform mat4 uModel, uViewProj;
-uniform mat3 uNormalMat;
-out vec3 vWorld; out vec3 vNormal; out vec2 vUv; out vec4 vColor;
-void main() {
-  vec4 w = uModel * vec4(aPos, 1.0);
-  vWorld = w.xyz; vNormal = uNormalMat * aNormal; vUv = aUv; vColor = aColor;
-  gl_Position = uViewProj * w;
-})";
+// Texture units of the lit shader.
+constexpr int kUnitMain = 0, kUnitDetail = 1, kUnitNormal = 2, kUnitShadow = 3;
 
-const char* kFogGlsl = R"(
-uniform vec3 uCamPos;
-uniform int uFogMode;      // 0 none, 1 linear, 2 exp, 3 exp2
-uniform vec3 uFogColor;
-uniform vec3 uFogParams;   // density, start, end
-vec3 ApplyFog(vec3 c, vec3 world) {
-  if (uFogMode == 0) return c;
-  float d = length(world - uCamPos);
-  float f = 1.0;
-  if (uFogMode == 1) f = clamp((uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-3), 0.0, 1.0);
-  else if (uFogMode == 2) f = exp(-uFogParams.x * d);
-  else { float k = uFogParams.x * d; f = exp(-k * k); }
-  return mix(uFogColor, c, f);
-})";
-
-const char* kLitFsMain = R"(
-in vec3 vWorld; in vec3 vNormal; in vec2 vUv; in vec4 vColor;
-uniform vec4 uColor;
-uniform sampler2D uTex;
-uniform int uUseTex;
-uniform vec2 uTexScale;
-uniform vec3 uEmission;
-uniform int uUnlit;
-uniform vec3 uAmbient, uSunDir, uSunColor;
-uniform int uPointCount;
-uniform vec4 uPointPos[4];    // xyz position, w range
-uniform vec3 uPointColor[4];
-out vec4 frag;
-void main() {
-  vec4 base = uColor * vColor;
-  if (uUseTex == 1) base *= texture(uTex, vUv * uTexScale);
-  vec3 c = base.rgb;
-  if (uUnlit == 0) {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
-    for (int i = 0; i < uPointCount; ++i) {
-      vec3 L = uPointPos[i].xyz - vWorld;
-      float dist = max(length(L), 1e-4);
-      float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
-      light += uPointColor[i] * max(dot(n, L / dist), 0.0) * att * att;
-    }
-    c *= light;
-  }
-  c += uEmission;
-  frag = vec4(ApplyFog(c, vWorld), base.a);
-})";
-
-const char* kSpriteVs = R"(#version 330 core
-layout(location=0) in vec3 aPos;
-layout(location=1) in vec2 aUv;
-layout(location=2) in vec4 aColor;
-uniform mat4 uViewProj;
-out vec3 vWorld; out vec2 vUv; out vec4 vColor;
-void main() { vWorld = aPos; vUv = aUv; vColor = aColor; gl_Position = uViewProj * vec4(aPos, 1.0); })";
-
-const char* kSpriteFsMain = R"(
-in vec3 vWorld; in vec2 vUv; in vec4 vColor;
-uniform sampler2D uTex;
-out vec4 frag;
-void main() {
-  vec4 c = texture(uTex, vUv) * vColor;
-  frag = vec4(ApplyFog(c.rgb, vWorld), c.a);
-})";
-
-const char* kUiVs = R"(#version 330 core
-layout(location=0) in vec2 aPos;
-layout(location=1) in vec2 aUv;
-layout(location=2) in vec4 aColor;
-layout(location=3) in vec2 aLocal;
-layout(location=4) in vec2 aEffect;
-uniform vec2 uScreen;
-out vec2 vUv; out vec4 vColor; out vec2 vLocal; out vec2 vEffect;
-void main() {
-  vUv = aUv; vColor = aColor; vLocal = aLocal; vEffect = aEffect;
-  gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
-})";
-
-const char* kUiFs = R"(#version 330 core
-in vec2 vUv; in vec4 vColor; in vec2 vLocal; in vec2 vEffect;
-uniform sampler2D uTex;
-out vec4 frag;
-void main() {
-  vec4 c = texture(uTex, vUv) * vColor;
-  c.rgb += c.rgb * vEffect.x;                       // _EmissionScaleUI
-  if (vEffect.y >= 0.0) {                           // _NormalizedTime: a diagonal shine band
-    float d = abs(vLocal.x + (1.0 - vLocal.y) * 0.4 - (vEffect.y * 1.8 - 0.4));
-    c.rgb += vec3(0.6) * (1.0 - smoothstep(0.0, 0.12, d));
-  }
-  frag = c;
-})";
-
-const char* kSkyVs = R"(#version 330 core
-out float vT;
-void main() {
-  vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-  vT = p.y * 0.5 + 0.5;
-  gl_Position = vec4(p, 1.0, 1.0);
-})";
-
-const char* kSkyFs = R"(#version 330 core
-in float vT;
-uniform vec3 uTop, uHorizon;
-out vec4 frag;
-void main() { frag = vec4(mix(uHorizon, uTop, clamp(vT * 1.4 - 0.3, 0.0, 1.0)), 1.0); })";
+unsigned MakeTexture2D(int w, int h, const uint8_t* px, bool mipmaps, GLint wrap) {
+  unsigned id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  return id;
+}
 
 unsigned Compile(GLenum type, const std::string& src, std::string& error) {
   const unsigned s = glCreateShader(type);
@@ -196,6 +97,7 @@ struct RenderSystem::GpuMesh {
   uint64_t version = 0;
   unsigned vao = 0, vbo = 0, ebo = 0;
   int indexCount = 0;
+  bool hasSurfaces = false;  // some vertex names a surface of its own
 };
 
 struct RenderSystem::GpuTexture {
@@ -205,11 +107,18 @@ struct RenderSystem::GpuTexture {
   int width = 0, height = 0;
 };
 
+struct RenderSystem::LitVariant {
+  unsigned program = 0;
+  LitUniforms u{};
+  uint64_t cameraPass = 0;  // the camera pass its per-camera uniforms were last set for
+};
+
 struct RenderSystem::SpriteVertex {
   Vec3 pos;
   Vec2 uv;
   uint8_t color[4];
 };
+
 
 RenderSystem::RenderSystem(World& world) : world_(world) {
   InterfaceSystem::Of(world);  // the interface walk and the clearing of Gui commands
@@ -222,30 +131,41 @@ bool RenderSystem::Init() {
     error_ = "the GL context lacks framebuffer objects";
     return false;
   }
-  const std::string fogHeader = std::string("#version 330 core\n") + kFogGlsl;
+  using namespace shaders;
+  const std::string v = "#version 330 core\n";
+  const std::string common = v + kCommon;
   std::string err;
-  litProgram_ = Link(kLitVs, fogHeader + kLitFsMain, err);
-  if (litProgram_) spriteProgram_ = Link(kSpriteVs, fogHeader + kSpriteFsMain, err);
-  if (spriteProgram_) uiProgram_ = Link(kUiVs, kUiFs, err);
-  if (uiProgram_) skyProgram_ = Link(kSkyVs, kSkyFs, err);
-  if (!skyProgram_) {
-    error_ = err;
-    return false;
+  struct Build {
+    unsigned* program;
+    std::string vs, fs;
+  } builds[] = {
+      {&spriteProgram_, v + kSpriteVs, common + kSpriteFs},
+      {&uiProgram_, v + kUiVs, v + kUiFs},
+      {&skyProgram_, v + kFullscreenVs, common + kSkyFs},
+      {&depthProgram_, v + kDepthVs, v + kDepthFs},
+  };
+  for (Build& b : builds) {
+    *b.program = Link(b.vs, b.fs, err);
+    if (!*b.program) {
+      error_ = err;
+      return false;
+    }
   }
+  if (!LitFor(false, false, 0)) return false;  // the plainest variant must build; error_ says why
   auto u = [](unsigned p, const char* n) { return glGetUniformLocation(p, n); };
-  lit_ = {u(litProgram_, "uModel"), u(litProgram_, "uViewProj"), u(litProgram_, "uNormalMat"),
-          u(litProgram_, "uColor"), u(litProgram_, "uTex"), u(litProgram_, "uUseTex"),
-          u(litProgram_, "uTexScale"), u(litProgram_, "uEmission"), u(litProgram_, "uUnlit"),
-          u(litProgram_, "uAmbient"), u(litProgram_, "uSunDir"), u(litProgram_, "uSunColor"),
-          u(litProgram_, "uPointCount"), u(litProgram_, "uPointPos"), u(litProgram_, "uPointColor"),
-          u(litProgram_, "uCamPos"), u(litProgram_, "uFogMode"), u(litProgram_, "uFogColor"),
-          u(litProgram_, "uFogParams")};
   sprite_ = {u(spriteProgram_, "uViewProj"), u(spriteProgram_, "uTex"), u(spriteProgram_, "uCamPos"),
              u(spriteProgram_, "uFogMode"), u(spriteProgram_, "uFogColor"), u(spriteProgram_, "uFogParams")};
+  const unsigned S = skyProgram_;
+  sky_ = {u(S, "uInvViewProj"), u(S, "uCamPos"), u(S, "uTop"),     u(S, "uHorizon"),  u(S, "uCloudColor"),
+          u(S, "uCover"),       u(S, "uWind"),   u(S, "uTime"),    u(S, "uSunDir"),   u(S, "uSunColor"),
+          u(S, "uClouds"),      u(S, "uFogColor"), u(S, "uFog"),   u(S, "uOctaves")};
+  depthModel_ = u(depthProgram_, "uModel");
+  depthViewProj_ = u(depthProgram_, "uViewProj");
   uiScreen_ = u(uiProgram_, "uScreen");
   uiTex_ = u(uiProgram_, "uTex");
-  skyTop_ = u(skyProgram_, "uTop");
-  skyHorizon_ = u(skyProgram_, "uHorizon");
+  glUseProgram(skyProgram_);
+  glUniform1i(sky_.clouds, 0);
+  glUseProgram(0);
 
   glGenVertexArrays(1, &emptyVao_);
 
@@ -291,13 +211,13 @@ bool RenderSystem::Init() {
       p[0] = p[1] = p[2] = 255;
       p[3] = uint8_t(a * a * 255);
     }
-  glGenTextures(1, &softTexture_);
-  glBindTexture(GL_TEXTURE_2D, softTexture_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSoft, kSoft, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  softTexture_ = MakeTexture2D(kSoft, kSoft, px.data(), false, GL_CLAMP_TO_EDGE);
+  constexpr int kCloud = 128;
+  const std::vector<uint8_t> clouds = MakeCloudNoise(kCloud);
+  cloudTex_ = MakeTexture2D(kCloud, kCloud, clouds.data(), true, GL_REPEAT);
+  constexpr int kSplat = 64;
+  const std::vector<uint8_t> splats = MakeSplatStrip(kSplat, 4);
+  splatTex_ = MakeTexture2D(kSplat * 4, kSplat, splats.data(), true, GL_CLAMP_TO_EDGE);
   return true;
 }
 
@@ -309,18 +229,25 @@ RenderSystem::~RenderSystem() {
     glDeleteVertexArrays(1, &m->vao);
   }
   for (auto& [_, t] : textures_) glDeleteTextures(1, &t->id);
-  const unsigned programs[] = {litProgram_, spriteProgram_, uiProgram_, skyProgram_};
+  const unsigned programs[] = {spriteProgram_,   uiProgram_,       skyProgram_,      depthProgram_,
+                               postPrograms_[0], postPrograms_[1], postPrograms_[2], glitchProgram_};
   for (unsigned p : programs)
-    if (p) glDeleteProgram(p);
+    if (p && p != ~0u) glDeleteProgram(p);
+  for (auto& [_, lv] : litVariants_)
+    if (lv->program) glDeleteProgram(lv->program);
   glDeleteVertexArrays(1, &emptyVao_);
   glDeleteVertexArrays(1, &spriteVao_);
   glDeleteBuffers(1, &spriteVbo_);
   glDeleteVertexArrays(1, &uiVao_);
   glDeleteBuffers(1, &uiVbo_);
-  glDeleteTextures(1, &softTexture_);
-  glDeleteTextures(1, &colorTex_);
+  const unsigned textures[] = {softTexture_, colorTex_, sceneTex_, shadowTex_, detailArray_,
+                               normalArray_, cloudTex_, splatTex_, glitchTex_};
+  for (unsigned t : textures)
+    if (t) glDeleteTextures(1, &t);
   glDeleteRenderbuffers(1, &depthRb_);
-  glDeleteFramebuffers(1, &fbo_);
+  const unsigned fbos[] = {fbo_, sceneFbo_, shadowFbo_};
+  for (unsigned f : fbos)
+    if (f) glDeleteFramebuffers(1, &f);
 }
 
 void RenderSystem::ContextLost() {
@@ -350,8 +277,100 @@ void RenderSystem::EnsureTarget(int w, int h) {
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     log::error("renderer: the off-screen frame of {}x{} is incomplete", w, h);
   haveFrame_ = false;
+  sceneW_ = sceneH_ = 0;  // the HDR frame shares the depth buffer: remake it at the new size
 }
 
+void RenderSystem::EnsureSceneTarget(int w, int h) {
+  if (sceneFbo_ && w == sceneW_ && h == sceneH_) return;
+  if (!sceneFbo_) {
+    glGenFramebuffers(1, &sceneFbo_);
+    glGenTextures(1, &sceneTex_);
+  }
+  sceneW_ = w;
+  sceneH_ = h;
+  glBindTexture(GL_TEXTURE_2D, sceneTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneTex_, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    log::error("renderer: the scene frame of {}x{} is incomplete", w, h);
+}
+
+void RenderSystem::ApplyQuality() {
+  quality_ = RenderQuality::Current();
+  stats_.quality = quality_.level;
+  EnsureSurfaceTextures(quality_.surfaceSize);
+  if (quality_.shadowMapSize != shadowSize_) {
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    shadowTex_ = shadowFbo_ = 0;
+    shadowValid_ = false;  // nothing drawn into the new map yet
+    shadowSize_ = quality_.shadowMapSize;
+    if (shadowSize_ > 0) {
+      glGenTextures(1, &shadowTex_);
+      glBindTexture(GL_TEXTURE_2D, shadowTex_);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+                   GL_UNSIGNED_SHORT, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+      glGenFramebuffers(1, &shadowFbo_);
+      glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+      glDrawBuffer(GL_NONE);
+      glReadBuffer(GL_NONE);
+      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        log::error("renderer: the shadow map of {} px is incomplete; no shadows", shadowSize_);
+        glDeleteTextures(1, &shadowTex_);
+        glDeleteFramebuffers(1, &shadowFbo_);
+        shadowTex_ = shadowFbo_ = 0;
+      }
+    }
+  }
+  // Drop the frames post effects no longer need (memory on weak devices).
+  if (!quality_.fxaa && sceneFbo_) {
+    glDeleteTextures(1, &sceneTex_);
+    glDeleteFramebuffers(1, &sceneFbo_);
+    sceneTex_ = sceneFbo_ = 0;
+    sceneW_ = sceneH_ = 0;
+  }
+}
+
+void RenderSystem::EnsureSurfaceTextures(int size) {
+  if (size == surfaceSize_ && detailArray_) return;
+  surfaceSize_ = size;
+  // Made here (a few tens of milliseconds at 128 px), uploaded, and not kept on the CPU.
+  std::vector<SurfaceImages> images;
+  for (int s = 1; s <= kSurfaceKinds; ++s) images.push_back(MakeSurfaceImages(Surface(s), size));
+  auto upload = [&](unsigned& id, bool normal) {
+    if (!id) glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, size, size, kSurfaceKinds, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    for (int layer = 0; layer < kSurfaceKinds; ++layer) {
+      const auto& px = normal ? images[size_t(layer)].normal : images[size_t(layer)].detail;
+      glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, size, size, 1, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    }
+    glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
+    // Bilinear from the nearest mip: trilinear costs twice the texel reads on software GL.
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  };
+  upload(detailArray_, false);
+  upload(normalArray_, true);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+  log::info("renderer: surface detail at {} px ({} surfaces)", size, kSurfaceKinds);
+}
 RenderSystem::GpuMesh* RenderSystem::MeshFor(const MeshPtr& mesh) {
   auto& slot = meshes_[mesh.get()];
   if (slot && slot->owner.lock() != mesh) {  // the address was reused by a new mesh
@@ -378,6 +397,8 @@ RenderSystem::GpuMesh* RenderSystem::MeshFor(const MeshPtr& mesh) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, st, (void*)offsetof(MeshVertex, uv));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, st, (void*)offsetof(MeshVertex, color));
+    glEnableVertexAttribArray(4);
+    glVertexAttribIPointer(4, 1, GL_UNSIGNED_BYTE, st, (void*)offsetof(MeshVertex, surface));
     slot->version = mesh->version - 1;  // forces the upload below
   }
   if (slot->version != mesh->version) {
@@ -389,6 +410,8 @@ RenderSystem::GpuMesh* RenderSystem::MeshFor(const MeshPtr& mesh) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh->indices.size() * sizeof(uint32_t)), mesh->indices.data(),
                  GL_STATIC_DRAW);
     slot->indexCount = int(mesh->indices.size());
+    slot->hasSurfaces = std::any_of(mesh->vertices.begin(), mesh->vertices.end(),
+                                    [](const MeshVertex& v) { return v.surface != Surface::None; });
     slot->version = mesh->version;
   }
   return slot.get();
@@ -450,28 +473,203 @@ void RenderSystem::Prune() {
   }
 }
 
+
+RenderSystem::LitVariant* RenderSystem::LitFor(bool surfaces, bool normalMaps, int shadowTaps) {
+  normalMaps = surfaces && normalMaps;
+  shadowTaps = shadowTaps >= 4 ? 4 : shadowTaps > 0 ? 1 : 0;
+  const int key = (surfaces ? 1 : 0) | (normalMaps ? 2 : 0) | (shadowTaps << 2);
+  auto& slot = litVariants_[key];
+  if (slot) return slot->program ? slot.get() : nullptr;
+  slot = std::make_unique<LitVariant>();
+  std::string defines = "#version 330 core\n";
+  if (surfaces) defines += "#define SURFACES 1\n";
+  if (normalMaps) defines += "#define NORMAL_MAPS 1\n";
+  defines += "#define SHADOWS " + std::to_string(shadowTaps) + "\n";
+  std::string err;
+  const unsigned L = Link(defines + shaders::kLitVs, defines + shaders::kCommon + shaders::kLitFs, err);
+  if (!L) {
+    log::error("renderer: lit shader (variant {}) cannot be built: {}", key, err);
+    if (error_.empty() && key == 0) error_ = err;
+    return nullptr;
+  }
+  slot->program = L;
+  auto u = [L](const char* n) { return glGetUniformLocation(L, n); };
+  slot->u = {u("uModel"),      u("uViewProj"),  u("uNormalMat"),  u("uColor"),      u("uTex"),
+             u("uUseTex"),     u("uTexScale"),  u("uEmission"),   u("uUnlit"),      u("uAmbient"),
+             u("uSunDir"),     u("uSunColor"),  u("uPointCount"), u("uPointPos"),   u("uPointColor"),
+             u("uCamPos"),     u("uFogMode"),   u("uFogColor"),   u("uFogParams"),  u("uSurface"),
+             u("uTileInv"),    u("uVariation"), u("uRoughness"),  u("uMetallic"),   u("uDetail"),
+             u("uNormalTex"),  -1,              u("uShadow"),     u("uShadowMat"),  -1,
+             u("uShadowTexel"), u("uSkyColor"), u("uDetailScale")};
+  glUseProgram(L);
+  glUniform1i(slot->u.tex, kUnitMain);
+  glUniform1i(slot->u.detail, kUnitDetail);
+  glUniform1i(slot->u.normalTex, kUnitNormal);
+  glUniform1i(slot->u.shadow, kUnitShadow);
+  float tileInv[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+  for (int s = 1; s <= kSurfaceKinds && s < 8; ++s) tileInv[s] = 1.0f / SurfaceTileMetres(Surface(s));
+  glUniform1fv(slot->u.tileInv, 8, tileInv);
+  return slot.get();
+}
+
+bool RenderSystem::UsePost(int variant) {
+  // Built on first use: the splatter variants only once the player is hit (each program costs
+  // compiled code in software GL).
+  if (!postPrograms_[variant]) {
+    static const char* kDefines[3] = {"", "#define SPLATTER 1\n", "#define OVERLAY 1\n"};
+    const std::string v = "#version 330 core\n";
+    std::string err;
+    const unsigned P = Link(v + shaders::kFullscreenVs, v + kDefines[variant] + shaders::kPostFs, err);
+    if (!P) {
+      log::error("renderer: post pass (variant {}) cannot be built: {}", variant, err);
+      postPrograms_[variant] = ~0u;
+    } else {
+      postPrograms_[variant] = P;
+      auto u = [P](const char* n) { return glGetUniformLocation(P, n); };
+      postVariants_[variant] = {u("uScene"), u("uInvSize"), u("uSplat"), u("uSplatter"), u("uPattern"), u("uAspect")};
+      glUseProgram(P);
+      glUniform1i(postVariants_[variant].scene, 0);
+      glUniform1i(postVariants_[variant].splat, 1);
+    }
+  }
+  if (postPrograms_[variant] == ~0u) return false;
+  postProgram_ = postPrograms_[variant];
+  post_ = postVariants_[variant];
+  glUseProgram(postProgram_);
+  return true;
+}
+
+void RenderSystem::SetFinishUniforms(unsigned program) {
+  glUniform1f(glGetUniformLocation(program, "uExposure"), RenderScene::Of(world_).settings.exposure);
+}
+
 void RenderSystem::Render() {
   if (!context_ || !ok() || !world_.time.drawFrame) return;
   stats_ = {};
+  ApplyQuality();
   const int w = std::max(1, int(Canvas::screenSize.x)), h = std::max(1, int(Canvas::screenSize.y));
   EnsureTarget(w, h);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  postThisFrame_ = quality_.fxaa;
+  stats_.post = postThisFrame_;
+  if (postThisFrame_) EnsureSceneTarget(w, h);
+
+  cameras_ = RenderScene::Of(world_).cameras();
+  std::stable_sort(cameras_.begin(), cameras_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  std::erase_if(cameras_, [](Camera* c) { return c->gameObject().destroyed(); });
+
+  glBindFramebuffer(GL_FRAMEBUFFER, postThisFrame_ ? sceneFbo_ : fbo_);
   glViewport(0, 0, w, h);
   glDisable(GL_SCISSOR_TEST);
   glClearColor(0, 0, 0, 1);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  cameras_ = RenderScene::Of(world_).cameras();
-  std::stable_sort(cameras_.begin(), cameras_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-  for (Camera* c : cameras_)
-    if (!c->gameObject().destroyed()) DrawCamera(*c);
+  float splatter = 0, glitch = 0;
+  uint32_t pattern = 1;
+  for (Camera* c : cameras_) {
+    DrawCamera(*c);
+    if (auto* s = c->gameObject().GetComponent<BloodSplatter>(); s && s->enabled() && s->amount() > splatter) {
+      splatter = s->amount();
+      pattern = s->pattern();
+    }
+    if (auto* g = c->gameObject().GetComponent<ScreenGlitch>(); g && g->enabled())
+      glitch = std::max(glitch, std::clamp(g->intensity, 0.0f, 1.0f));
+  }
+  stats_.splatter = splatter > 0;
+  stats_.glitch = glitch > 0;
 
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   glViewport(0, 0, w, h);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  if (postThisFrame_) DrawPost(splatter, pattern);
+  else if (splatter > 0) DrawSplatterOverlay(splatter, pattern);
+
   DrawInterface();
+  if (glitch > 0) DrawGlitch(glitch);
+
+  // The shadow map for the next frame, fitted around the main camera (else the first camera that
+  // draws the world). Drawn last, it is finished by the time the next frame samples it, so the
+  // scene never waits for it (software GL would stall there); shadows lag one frame.
+  shadowValid_ = false;
+  Camera* shadowCam = Camera::main(world_);
+  if (!shadowCam)
+    for (Camera* c : cameras_)
+      if (c->clearFlags == Camera::ClearFlags::Skybox) shadowCam = c;
+  if (shadowCam && shadowFbo_) DrawShadowMap(*shadowCam);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   glBindVertexArray(0);
   haveFrame_ = true;
   if (++frames_ % 300 == 0) Prune();
+}
+
+void RenderSystem::DrawShadowMap(const Camera& cam) {
+  const Light* sun = nullptr;
+  for (Light* l : RenderScene::Of(world_).lights())
+    if (l->type == Light::Type::Directional) {
+      sun = l;
+      break;
+    }
+  if (!sun || !sun->shadows || sun->intensity <= 0) return;
+  const Vec3 dir = glm::normalize(sun->transform().forward());
+  const float reach = quality_.shadowDistance;
+  const float radius = reach * 0.6f;
+  const Vec3 camPos = cam.transform().position();
+  Vec3 fwd = cam.transform().forward();
+  fwd.y = 0;
+  fwd = glm::length(fwd) > 1e-4f ? glm::normalize(fwd) : Vec3(0, 0, 1);
+  Vec3 centre = camPos + fwd * (reach * 0.45f);
+  centre.y = 0;
+  const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
+  Mat4 view = glm::lookAt(centre - dir * radius * 2.0f, centre, up);
+  // Whole texels only: the map does not shimmer as the camera moves.
+  const float texel = 2.0f * radius / float(shadowSize_);
+  Vec4 c = view * Vec4(centre, 1.0f);
+  const Vec3 snap{std::floor(c.x / texel) * texel - c.x, std::floor(c.y / texel) * texel - c.y, 0};
+  view = glm::translate(Mat4(1.0f), snap) * view;
+  const Mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.1f, radius * 4.0f);
+  const Mat4 lightViewProj = proj * view;
+  const Mat4 bias = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
+  shadowMatrix_ = bias * lightViewProj;
+
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, shadowSize_, shadowSize_);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.0f);
+  glUseProgram(depthProgram_);
+  glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, &lightViewProj[0][0]);
+  for (Renderer* r : RenderScene::Of(world_).renderers()) {
+    const int layer = r->gameObject().layer;
+    if (layer < 0 || layer > 31 || !(cam.cullingMask & (1u << layer)) || r->gameObject().destroyed()) continue;
+    auto* mr = dynamic_cast<MeshRenderer*>(r);
+    if (!mr || !mr->mesh || mr->mesh->indices.empty()) continue;
+    const Material* m = mr->sharedMaterial.get();
+    if (!mr->castShadows || (m && (m->transparent || m->unlit || m->color.a < 0.999f))) continue;
+    const Bounds b = mr->worldBounds();
+    // A slab far wider than thick (the ground, a road) lies on what it would shade: skipping it
+    // saves filling most of the map.
+    const Vec3 e = b.extents();
+    if (e.y < 0.02f * std::max(e.x, e.z)) continue;
+    const Vec4 lc = lightViewProj * Vec4(b.center(), 1.0f);
+    const float ext = glm::length(b.extents()) / radius;
+    if (std::abs(lc.x) > 1 + ext || std::abs(lc.y) > 1 + ext) continue;
+    GpuMesh* gm = MeshFor(mr->mesh);
+    const Mat4 model = mr->transform().localToWorld();
+    glUniformMatrix4fv(depthModel_, 1, GL_FALSE, &model[0][0]);
+    glBindVertexArray(gm->vao);
+    glDrawElements(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+    ++stats_.shadowCasters;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  shadowValid_ = true;
 }
 
 void RenderSystem::DrawCamera(Camera& cam) {
@@ -499,13 +697,14 @@ void RenderSystem::DrawCamera(Camera& cam) {
   // Sort what the camera sees.
   opaque_.clear();
   transparent_.clear();
-  bool haveSprites = false;
+  bool haveSprites = false, haveDecals = false;
   for (Renderer* r : RenderScene::Of(world_).renderers()) {
     const int layer = r->gameObject().layer;
     if (layer < 0 || layer > 31 || !(cam.cullingMask & (1u << layer)) || r->gameObject().destroyed()) continue;
     auto* mr = dynamic_cast<MeshRenderer*>(r);
     if (!mr) {
-      haveSprites = true;
+      if (dynamic_cast<DecalSet*>(r)) haveDecals = true;
+      else haveSprites = true;
       continue;
     }
     if (!mr->mesh || mr->mesh->indices.empty()) continue;
@@ -522,56 +721,91 @@ void RenderSystem::DrawCamera(Camera& cam) {
   std::sort(opaque_.begin(), opaque_.end(), [](auto& a, auto& b) { return a.first < b.first; });  // near first
   std::sort(transparent_.begin(), transparent_.end(), [](auto& a, auto& b) { return a.first > b.first; });
 
-  // Lights.
+  // Lights: the sun, and the point lights nearest the camera up to the quality's count.
   Vec3 sunDir = glm::normalize(Vec3(0.35f, -1.0f, 0.45f));
   Vec3 sunColor{0.85f, 0.83f, 0.78f};
   bool haveSun = false;
-  int points = 0;
-  float pointPos[16];
-  float pointColor[12];
+  const float now = world_.time.time;
+  std::vector<std::pair<float, const Light*>>& points = pointScratch_;
+  points.clear();
   for (Light* l : RenderScene::Of(world_).lights()) {
     if (l->type == Light::Type::Directional && !haveSun) {
       haveSun = true;
-      sunDir = l->transform().forward();
-      sunColor = Rgb(l->color) * l->intensity;
-    } else if (l->type == Light::Type::Point && points < 4) {
-      const Vec3 p = l->transform().position();
-      pointPos[points * 4 + 0] = p.x;
-      pointPos[points * 4 + 1] = p.y;
-      pointPos[points * 4 + 2] = p.z;
-      pointPos[points * 4 + 3] = std::max(l->range, 0.01f);
-      const Vec3 c = Rgb(l->color) * l->intensity;
-      pointColor[points * 3 + 0] = c.x;
-      pointColor[points * 3 + 1] = c.y;
-      pointColor[points * 3 + 2] = c.z;
-      ++points;
+      sunDir = glm::normalize(l->transform().forward());
+      sunColor = Rgb(l->color) * l->IntensityAt(now);
+    } else if (l->type == Light::Type::Point) {
+      const float d = glm::distance(l->transform().position(), camPos) - l->range;
+      points.push_back({d, l});
     }
   }
+  std::sort(points.begin(), points.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  const int pointCount = std::min(int(points.size()), std::min(quality_.maxPointLights, 8));
+  float pointPos[32];
+  float pointColor[24];
+  for (int i = 0; i < pointCount; ++i) {
+    const Light* l = points[size_t(i)].second;
+    const Vec3 p = l->transform().position();
+    pointPos[i * 4 + 0] = p.x;
+    pointPos[i * 4 + 1] = p.y;
+    pointPos[i * 4 + 2] = p.z;
+    pointPos[i * 4 + 3] = std::max(l->range, 0.01f);
+    const Vec3 c = Rgb(l->color) * l->IntensityAt(now);
+    pointColor[i * 3 + 0] = c.x;
+    pointColor[i * 3 + 1] = c.y;
+    pointColor[i * 3 + 2] = c.z;
+  }
+  stats_.pointLights = std::max(stats_.pointLights, pointCount);
 
   const int fogMode = !rs.fog ? 0 : rs.fogMode == RenderSettings::FogMode::Linear ? 1
                                    : rs.fogMode == RenderSettings::FogMode::Exponential ? 2 : 3;
-  const Vec3 fogParams{rs.fogDensity, rs.fogStartDistance, rs.fogEndDistance};
+  const Vec4 fogParams{rs.fogDensity, rs.fogStartDistance, rs.fogEndDistance, std::clamp(rs.fogMaxOpacity, 0.0f, 1.0f)};
+  const int shadowTaps = shadowValid_ ? (quality_.shadowTaps >= 4 ? 4 : 1) : 0;
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);  // left-handed meshes: clockwise seen from outside
-  glUseProgram(litProgram_);
-  glUniformMatrix4fv(lit_.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-  glUniform3fv(lit_.ambient, 1, &Rgb(rs.ambientLight)[0]);
-  glUniform3fv(lit_.sunDir, 1, &sunDir[0]);
-  glUniform3fv(lit_.sunColor, 1, &sunColor[0]);
-  glUniform1i(lit_.pointCount, points);
-  if (points) {
-    glUniform4fv(lit_.pointPos, points, pointPos);
-    glUniform3fv(lit_.pointColor, points, pointColor);
-  }
-  glUniform3fv(lit_.camPos, 1, &camPos[0]);
-  glUniform1i(lit_.fogMode, fogMode);
-  glUniform3fv(lit_.fogColor, 1, &Rgb(rs.fogColor)[0]);
-  glUniform3fv(lit_.fogParams, 1, &fogParams[0]);
-  glUniform1i(lit_.tex, 0);
+  // The lit variant a mesh needs; its per-camera values are set the first time this pass binds it.
+  ++cameraPass_;
+  LitVariant* bound = nullptr;
+  auto bindLit = [&](bool surfaces) {
+    LitVariant* lv = LitFor(surfaces, quality_.normalMaps, shadowTaps);
+    if (!lv) lv = LitFor(false, false, 0);
+    if (!lv || lv == bound) return lv != nullptr;
+    bound = lv;
+    litProgram_ = lv->program;
+    lit_ = lv->u;
+    glUseProgram(litProgram_);
+    if (lv->cameraPass == cameraPass_) return true;
+    lv->cameraPass = cameraPass_;
+    SetFinishUniforms(litProgram_);
+    glUniformMatrix4fv(lit_.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    glUniform3fv(lit_.ambient, 1, &Rgb(rs.ambientLight)[0]);
+    glUniform3fv(lit_.skyColor, 1, &Rgb(rs.skyTopColor)[0]);
+    glUniform3fv(lit_.sunDir, 1, &sunDir[0]);
+    glUniform3fv(lit_.sunColor, 1, &sunColor[0]);
+    glUniform1i(lit_.pointCount, pointCount);
+    if (pointCount) {
+      glUniform4fv(lit_.pointPos, pointCount, pointPos);
+      glUniform3fv(lit_.pointColor, pointCount, pointColor);
+    }
+    glUniform3fv(lit_.camPos, 1, &camPos[0]);
+    glUniform1i(lit_.fogMode, fogMode);
+    glUniform3fv(lit_.fogColor, 1, &Rgb(rs.fogColor)[0]);
+    glUniform4fv(lit_.fogParams, 1, &fogParams[0]);
+    if (shadowTaps) {
+      glUniformMatrix4fv(lit_.shadowMat, 1, GL_FALSE, &shadowMatrix_[0][0]);
+      glUniform1f(lit_.shadowTexel, 1.0f / float(shadowSize_));
+    }
+    return true;
+  };
+  glActiveTexture(GL_TEXTURE0 + kUnitDetail);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, detailArray_);
+  glActiveTexture(GL_TEXTURE0 + kUnitNormal);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, normalArray_);
+  glActiveTexture(GL_TEXTURE0 + kUnitShadow);
+  glBindTexture(GL_TEXTURE_2D, shadowTaps ? shadowTex_ : 0);
   glActiveTexture(GL_TEXTURE0);
 
   static const Material kDefault = [] {
@@ -582,6 +816,7 @@ void RenderSystem::DrawCamera(Camera& cam) {
   auto drawMesh = [&](MeshRenderer& mr) {
     const Material& m = mr.sharedMaterial ? *mr.sharedMaterial : kDefault;
     GpuMesh* gm = MeshFor(mr.mesh);
+    if (!bindLit(!m.unlit && (m.surface != Surface::None || gm->hasSurfaces))) return;
     const Mat4 model = mr.transform().localToWorld();
     const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
     glUniformMatrix4fv(lit_.model, 1, GL_FALSE, &model[0][0]);
@@ -593,6 +828,11 @@ void RenderSystem::DrawCamera(Camera& cam) {
     const float glow = m.floats.empty() ? 1.0f : m.GetFloat("_EmissionScaleUI", 1.0f);
     glUniform3f(lit_.emission, m.emissionColor.r * glow, m.emissionColor.g * glow, m.emissionColor.b * glow);
     glUniform1i(lit_.unlit, m.unlit ? 1 : 0);
+    glUniform1i(lit_.surface, int(m.surface));
+    glUniform1f(lit_.detailScale, std::max(m.detailScale, 0.01f));
+    glUniform1f(lit_.variation, std::max(mr.variation, 0.0f));
+    glUniform1f(lit_.roughness, m.roughness);
+    glUniform1f(lit_.metallic, std::clamp(m.metallic, 0.0f, 1.0f));
     // A mirrored object turns its faces inside out.
     glFrontFace(glm::determinant(glm::mat3(model)) < 0 ? GL_CCW : GL_CW);
     glBindVertexArray(gm->vao);
@@ -603,20 +843,10 @@ void RenderSystem::DrawCamera(Camera& cam) {
   glDisable(GL_BLEND);
   for (auto& [_, mr] : opaque_) drawMesh(*mr);
   glFrontFace(GL_CW);
-  if (cam.clearFlags == Camera::ClearFlags::Skybox) {
-    // At the far plane behind everything drawn so far: only uncovered pixels are shaded.
-    glDisable(GL_BLEND);
-    glDepthMask(GL_FALSE);
-    glUseProgram(skyProgram_);
-    glUniform3fv(skyTop_, 1, &Rgb(rs.skyTopColor)[0]);
-    glUniform3fv(skyHorizon_, 1, &Rgb(rs.skyHorizonColor)[0]);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats_.drawCalls;
-    glDepthMask(GL_TRUE);
-  }
+  if (cam.clearFlags == Camera::ClearFlags::Skybox) DrawSky(cam, viewProj);
+  if (haveDecals) DrawDecals(cam, sunDir, sunColor);
   if (!transparent_.empty()) {
-    glUseProgram(litProgram_);
+    bound = nullptr;  // the sky and decals used programs of their own
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -627,12 +857,13 @@ void RenderSystem::DrawCamera(Camera& cam) {
 
   if (haveSprites) {
     glUseProgram(spriteProgram_);
+    SetFinishUniforms(spriteProgram_);
     glUniformMatrix4fv(sprite_.viewProj, 1, GL_FALSE, &viewProj[0][0]);
     glUniform1i(sprite_.tex, 0);
     glUniform3fv(sprite_.camPos, 1, &camPos[0]);
     glUniform1i(sprite_.fogMode, fogMode);
     glUniform3fv(sprite_.fogColor, 1, &Rgb(rs.fogColor)[0]);
-    glUniform3fv(sprite_.fogParams, 1, &fogParams[0]);
+    glUniform4fv(sprite_.fogParams, 1, &fogParams[0]);
     glBindTexture(GL_TEXTURE_2D, softTexture_);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -644,6 +875,187 @@ void RenderSystem::DrawCamera(Camera& cam) {
     glDepthMask(GL_TRUE);
   }
   glDisable(GL_SCISSOR_TEST);
+}
+
+void RenderSystem::DrawSky(const Camera& cam, const Mat4&) {
+  const RenderSettings& rs = RenderScene::Of(world_).settings;
+  // At the far plane behind everything drawn so far: only uncovered pixels are shaded.
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  glUseProgram(skyProgram_);
+  SetFinishUniforms(skyProgram_);
+  Vec3 sunDir = glm::normalize(Vec3(0.35f, -1.0f, 0.45f));
+  Vec3 sunColor(0.0f);
+  for (Light* l : RenderScene::Of(world_).lights())
+    if (l->type == Light::Type::Directional) {
+      sunDir = glm::normalize(l->transform().forward());
+      sunColor = Rgb(l->color) * l->intensity;
+      break;
+    }
+  // View rays from the camera's axes: the dome is infinitely far.
+  const Vec3 camPos = cam.transform().position();
+  const Quat rot = cam.transform().rotation();
+  const float tanY = std::tan(glm::radians(cam.fieldOfView) * 0.5f), tanX = tanY * cam.aspect();
+  const Vec3 right = rot * Vec3(tanX, 0, 0), up = rot * Vec3(0, tanY, 0), fwd = rot * Vec3(0, 0, 1);
+  glUniform3fv(glGetUniformLocation(skyProgram_, "uRayRight"), 1, &right[0]);
+  glUniform3fv(glGetUniformLocation(skyProgram_, "uRayUp"), 1, &up[0]);
+  glUniform3fv(glGetUniformLocation(skyProgram_, "uRayForward"), 1, &fwd[0]);
+  glUniform3fv(sky_.camPos, 1, &camPos[0]);
+  glUniform3fv(sky_.top, 1, &Rgb(rs.skyTopColor)[0]);
+  glUniform3fv(sky_.horizon, 1, &Rgb(rs.skyHorizonColor)[0]);
+  glUniform3fv(sky_.cloudColor, 1, &Rgb(rs.cloudColor)[0]);
+  glUniform1f(sky_.cover, std::clamp(rs.cloudCover, 0.0f, 1.0f));
+  glUniform2f(sky_.wind, rs.cloudWind.x, rs.cloudWind.y);
+  glUniform1f(sky_.time, std::fmod(world_.time.time, 10000.0f));
+  glUniform3fv(sky_.sunDir, 1, &sunDir[0]);
+  glUniform3fv(sky_.sunColor, 1, &sunColor[0]);
+  glUniform1i(sky_.fog, rs.fog ? 1 : 0);
+  glUniform3fv(sky_.fogColor, 1, &Rgb(rs.fogColor)[0]);
+  const Vec4 fogParams{rs.fogDensity, rs.fogStartDistance, rs.fogEndDistance, std::clamp(rs.fogMaxOpacity, 0.0f, 1.0f)};
+  glUniform4fv(glGetUniformLocation(skyProgram_, "uFogParams"), 1, &fogParams[0]);
+  glUniform1i(sky_.octaves, quality_.cloudOctaves);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, cloudTex_);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+}
+
+void RenderSystem::DrawDecals(const Camera& cam, const Vec3& sunDir, const Vec3& sunColor) {
+  const RenderSettings& rs = RenderScene::Of(world_).settings;
+  const float now = world_.time.time;
+  spriteVerts_.clear();
+  for (Renderer* r : RenderScene::Of(world_).renderers()) {
+    auto* set = dynamic_cast<DecalSet*>(r);
+    if (!set || set->gameObject().destroyed() || set->decals().empty() || !cam.CanSee(set->worldBounds())) continue;
+    for (const DecalSet::Decal& d : set->decals()) {
+      const float alpha = set->Opacity(d, now);
+      if (alpha <= 0) continue;
+      const Vec3 n = d.normal;
+      const Vec3 ref = std::abs(n.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0);
+      Vec3 t = glm::normalize(glm::cross(ref, n));
+      Vec3 b = glm::cross(n, t);
+      const float ca = std::cos(d.angle), sa = std::sin(d.angle);
+      const Vec3 tr = (t * ca + b * sa) * (d.size * 0.5f), br = (b * ca - t * sa) * (d.size * 0.5f);
+      // Lit on the CPU: the stain is flat, one light value for all of it.
+      const Vec3 light = Rgb(rs.ambientLight) + sunColor * std::max(glm::dot(n, -sunDir), 0.0f) * 0.7f;
+      const Color col{d.color.r * light.x, d.color.g * light.y, d.color.b * light.z, d.color.a * alpha};
+      const float u0 = float(d.variant & 3) * 0.25f;
+      SpriteVertex v[4];
+      const Vec3 p[4] = {d.position - tr - br, d.position + tr - br, d.position + tr + br, d.position - tr + br};
+      const Vec2 uv[4] = {{u0, 0}, {u0 + 0.25f, 0}, {u0 + 0.25f, 1}, {u0, 1}};
+      for (int i = 0; i < 4; ++i) {
+        v[i].pos = p[i];
+        v[i].uv = uv[i];
+        PutColor(v[i].color, col);
+      }
+      for (int i : {0, 1, 2, 0, 2, 3}) spriteVerts_.push_back(v[i]);
+      ++stats_.decals;
+    }
+  }
+  if (spriteVerts_.empty()) return;
+  const int fogMode = !rs.fog ? 0 : rs.fogMode == RenderSettings::FogMode::Linear ? 1
+                                   : rs.fogMode == RenderSettings::FogMode::Exponential ? 2 : 3;
+  const Vec4 fogParams{rs.fogDensity, rs.fogStartDistance, rs.fogEndDistance, std::clamp(rs.fogMaxOpacity, 0.0f, 1.0f)};
+  const Mat4 viewProj = cam.viewProjection();
+  const Vec3 camPos = cam.transform().position();
+  glUseProgram(spriteProgram_);
+  SetFinishUniforms(spriteProgram_);
+  glUniformMatrix4fv(sprite_.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+  glUniform1i(sprite_.tex, 0);
+  glUniform3fv(sprite_.camPos, 1, &camPos[0]);
+  glUniform1i(sprite_.fogMode, fogMode);
+  glUniform3fv(sprite_.fogColor, 1, &Rgb(rs.fogColor)[0]);
+  glUniform4fv(sprite_.fogParams, 1, &fogParams[0]);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, splatTex_);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1.0f, -2.0f);
+  DrawSprites(viewProj, false);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+}
+
+void RenderSystem::DrawPost(float splatter, uint32_t pattern) {
+  glDisable(GL_BLEND);
+  if (!UsePost(splatter > 0 ? 1 : 0)) return;
+  glUniform2f(post_.invSize, 1.0f / float(targetW_), 1.0f / float(targetH_));
+  glUniform1f(post_.splatter, splatter);
+  glUniform1f(post_.pattern, float(pattern % 1000u) * 0.731f);
+  glUniform1f(post_.aspect, float(targetW_) / float(std::max(targetH_, 1)));
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, splatTex_);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, sceneTex_);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+}
+
+void RenderSystem::DrawSplatterOverlay(float splatter, uint32_t pattern) {
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  if (!UsePost(2)) return;
+  glUniform2f(post_.invSize, 1.0f / float(targetW_), 1.0f / float(targetH_));
+  glUniform1f(post_.splatter, splatter);
+  glUniform1f(post_.pattern, float(pattern % 1000u) * 0.731f);
+  glUniform1f(post_.aspect, float(targetW_) / float(std::max(targetH_, 1)));
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, splatTex_);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+}
+
+void RenderSystem::DrawGlitch(float intensity) {
+  if (!glitchTex_ || glitchW_ != targetW_ || glitchH_ != targetH_) {
+    if (!glitchTex_) glGenTextures(1, &glitchTex_);
+    glBindTexture(GL_TEXTURE_2D, glitchTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, targetW_, targetH_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glitchW_ = targetW_;
+    glitchH_ = targetH_;
+  }
+  if (!glitchProgram_) {
+    std::string err;
+    const std::string v = "#version 330 core\n";
+    glitchProgram_ = Link(v + shaders::kFullscreenVs, v + shaders::kGlitchFs, err);
+    if (!glitchProgram_) {
+      log::error("renderer: the glitch cannot be built: {}", err);
+      glitchProgram_ = ~0u;
+    } else {
+      glitchFrame_ = glGetUniformLocation(glitchProgram_, "uFrame");
+      glitchSize_ = glGetUniformLocation(glitchProgram_, "uSize");
+      glitchTime_ = glGetUniformLocation(glitchProgram_, "uTime");
+      glitchAmount_ = glGetUniformLocation(glitchProgram_, "uAmount");
+    }
+  }
+  if (glitchProgram_ == ~0u) return;
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, glitchTex_);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, targetW_, targetH_);
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  glUseProgram(glitchProgram_);
+  glUniform1i(glitchFrame_, 0);
+  glUniform2f(glitchSize_, float(targetW_), float(targetH_));
+  glUniform1f(glitchTime_, std::fmod(world_.time.unscaledTime, 10000.0f));
+  glUniform1f(glitchAmount_, intensity);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
 }
 
 void RenderSystem::BuildSprites(const Camera& cam, bool additive) {

@@ -2,11 +2,18 @@
 // The OpenGL 3.3 core renderer of one World. Created by the window front end once a GL context is
 // current; it draws every frame in the world's Render phase into an off-screen frame (so the last
 // frame can still be read for screenshots after it was shown):
-//   1. each enabled camera in increasing depth: clear (sky, colour or depth), opaque meshes,
-//      transparent meshes far to near, then particles, lines and billboards;
-//   2. the interface: canvases by sortingOrder, children after parents, in one dynamic vertex
-//      buffer with as few draws as textures allow;
-//   3. the immediate-mode commands (Gui), then the gamepad cursor.
+//   0. the sun's shadow map (quality permitting): opaque meshes seen from the sun, fitted around
+//      the main camera's view;
+//   1. each enabled camera in increasing depth: clear (colour or depth), opaque meshes near to
+//      far, the sky dome behind them, blood decals, transparent meshes far to near, then
+//      particles, lines and billboards — into an HDR frame when the quality has post effects;
+//   2. post: tone mapping, edge smoothing (FXAA) and the camera's blood splatter in one
+//      full-screen pass (without post effects the scene shaders tone map themselves and the
+//      splatter is blended over the frame);
+//   3. the interface: canvases by sortingOrder, children after parents, in one dynamic vertex
+//      buffer with as few draws as textures allow; the immediate-mode commands (Gui), the cursor;
+//   4. the glitch of a camera's enabled ScreenGlitch, over the whole frame.
+// What each quality level spends is in quality.h; the level is read at the start of each frame.
 // Meshes and textures are uploaded once and again only when their `version` changes; GPU copies of
 // meshes and textures nobody holds any more are freed.
 #include <memory>
@@ -16,6 +23,7 @@
 
 #include "engine/core/world.h"
 #include "engine/render/particles.h"
+#include "engine/render/quality.h"
 #include "engine/render/render.h"
 #include "engine/ui/interface.h"
 
@@ -43,6 +51,8 @@ class RenderSystem : public WorldSystem {
   // Figures of the last frame.
   struct Stats {
     int drawCalls = 0, meshesDrawn = 0, meshesCulled = 0, particles = 0, interfaceVertices = 0;
+    int shadowCasters = 0, decals = 0, pointLights = 0, quality = 0;
+    bool post = false, glitch = false, splatter = false;
   };
   const Stats& stats() const { return stats_; }
   // Liveness token for the front end, which may outlive the world.
@@ -61,6 +71,20 @@ class RenderSystem : public WorldSystem {
   void BuildSprites(const Camera& cam, bool additive);
   void DrawSprites(const Mat4& viewProj, bool additive);
   void Prune();
+  void ApplyQuality();
+  void EnsureSurfaceTextures(int size);
+  void EnsureSceneTarget(int w, int h);
+  void DrawShadowMap(const Camera& cam);
+  void DrawSky(const Camera& cam, const Mat4& viewProj);
+  void DrawDecals(const Camera& cam, const Vec3& sunDir, const Vec3& sunColor);
+  void DrawPost(float splatter, uint32_t pattern);
+  void DrawSplatterOverlay(float splatter, uint32_t pattern);
+  void DrawGlitch(float intensity);
+  void SetFinishUniforms(unsigned program);
+  struct LitVariant;
+  // The lit program with these options, built on first use (null if it cannot be built).
+  LitVariant* LitFor(bool surfaces, bool normalMaps, int shadowTaps);
+  bool UsePost(int variant);  // 0 plain, 1 with the splatter, 2 the splatter overlay; false: unbuildable
 
   World& world_;
   std::string error_;
@@ -69,8 +93,22 @@ class RenderSystem : public WorldSystem {
   Stats stats_;
 
   // GL objects.
-  unsigned litProgram_ = 0, spriteProgram_ = 0, uiProgram_ = 0, skyProgram_ = 0;
+  unsigned litProgram_ = 0, spriteProgram_ = 0, uiProgram_ = 0, skyProgram_ = 0;  // litProgram_: the bound variant
+  unsigned depthProgram_ = 0, postProgram_ = 0, glitchProgram_ = 0;                // postProgram_: likewise
+  unsigned postPrograms_[3] = {0, 0, 0};
   unsigned fbo_ = 0, colorTex_ = 0, depthRb_ = 0;
+  unsigned sceneFbo_ = 0, sceneTex_ = 0;  // HDR frame (post effects), sharing depthRb_
+  int sceneW_ = 0, sceneH_ = 0;
+  unsigned shadowFbo_ = 0, shadowTex_ = 0;
+  int shadowSize_ = 0;
+  Mat4 shadowMatrix_{1.0f};  // world -> shadow map [0, 1]³
+  bool shadowValid_ = false;
+  unsigned detailArray_ = 0, normalArray_ = 0;
+  int surfaceSize_ = 0;
+  unsigned cloudTex_ = 0, splatTex_ = 0, glitchTex_ = 0;
+  int glitchW_ = 0, glitchH_ = 0;
+  QualityProfile quality_;
+  bool postThisFrame_ = false;
   int targetW_ = 0, targetH_ = 0;
   bool haveFrame_ = false;
   unsigned emptyVao_ = 0;
@@ -82,12 +120,24 @@ class RenderSystem : public WorldSystem {
 
   struct LitUniforms {
     int model, viewProj, normalMat, color, tex, useTex, texScale, emission, unlit, ambient, sunDir, sunColor,
-        pointCount, pointPos, pointColor, camPos, fogMode, fogColor, fogParams;
+        pointCount, pointPos, pointColor, camPos, fogMode, fogColor, fogParams, surface, tileInv, variation,
+        roughness, metallic, detail, normalTex, normalMaps, shadow, shadowMat, shadows, shadowTexel, skyColor, detailScale;
   } lit_{};
   struct SpriteUniforms {
     int viewProj, tex, camPos, fogMode, fogColor, fogParams;
   } sprite_{};
-  int uiScreen_ = -1, uiTex_ = -1, skyTop_ = -1, skyHorizon_ = -1;
+  struct SkyUniforms {
+    int invViewProj, camPos, top, horizon, cloudColor, cover, wind, time, sunDir, sunColor, clouds, fogColor, fog,
+        octaves;
+  } sky_{};
+  struct PostUniforms {
+    int scene, invSize, splat, splatter, pattern, aspect;
+  } post_{}, postVariants_[3]{};
+  std::unordered_map<int, std::unique_ptr<LitVariant>> litVariants_;
+  uint64_t cameraPass_ = 0;
+  int depthModel_ = -1, depthViewProj_ = -1;
+  int glitchFrame_ = -1, glitchSize_ = -1, glitchTime_ = -1, glitchAmount_ = -1;
+  int uiScreen_ = -1, uiTex_ = -1;
 
   std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
   std::unordered_map<const Texture2D*, std::unique_ptr<GpuTexture>> textures_;
@@ -96,6 +146,7 @@ class RenderSystem : public WorldSystem {
   // Per-frame scratch, kept to avoid allocations.
   std::vector<Camera*> cameras_;
   std::vector<std::pair<float, MeshRenderer*>> opaque_, transparent_;
+  std::vector<std::pair<float, const Light*>> pointScratch_;
   std::vector<SpriteVertex> spriteVerts_;
   std::vector<InterfaceItem> items_;
   InterfaceGeometry geometry_;

@@ -23,7 +23,15 @@ struct WalkContext {
   std::vector<InterfaceItem>* out;
   std::vector<const Graphic*> hidden;  // check marks of toggles that are off
   float canvasScale = 1;
+  bool clipped = false;  // under a RectMask: `clip` in screen pixels
+  Rect clip;
 };
+
+Rect Intersect(const Rect& a, const Rect& b) {
+  const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
 
 void PlaceSliderParts(Slider& s) {
   const float t = std::clamp(s.normalizedValue(), 0.0f, 1.0f);
@@ -39,11 +47,13 @@ void Walk(GameObject& obj, const Rect& parentRect, Xf xf, float alpha, WalkConte
   RectTransform* rt = nullptr;
   InterfaceAnimator* anim = nullptr;
   Selectable* sel = nullptr;
+  RectMask* mask = nullptr;
   for (const auto& c : obj.components()) {
     Component* p = c.get();
     if (!rt) rt = dynamic_cast<RectTransform*>(p);
     if (!anim) anim = dynamic_cast<InterfaceAnimator*>(p);
     if (!sel) sel = dynamic_cast<Selectable*>(p);
+    if (!mask) mask = dynamic_cast<RectMask*>(p);
   }
   const Rect r = isRoot ? parentRect : (rt ? rt->RectInParent(parentRect) : parentRect);
   if (anim && anim->enabled()) {
@@ -53,6 +63,15 @@ void Walk(GameObject& obj, const Rect& parentRect, Xf xf, float alpha, WalkConte
     const glm::vec2 c{r.x + r.width * pivot.x, r.y + r.height * (1 - pivot.y)};
     xf.o = c * (1 - k) * xf.s + xf.o;
     xf.s *= k;
+  }
+  const bool wasClipped = ctx.clipped;
+  const Rect oldClip = ctx.clip;
+  if (mask && mask->enabled()) {
+    const float s = xf.s * ctx.canvasScale;
+    const Rect screen{(r.x * xf.s + xf.o.x) * ctx.canvasScale, (r.y * xf.s + xf.o.y) * ctx.canvasScale, r.width * s,
+                      r.height * s};
+    ctx.clip = ctx.clipped ? Intersect(ctx.clip, screen) : screen;
+    ctx.clipped = true;
   }
   if (sel) {
     if (auto* slider = dynamic_cast<Slider*>(sel)) PlaceSliderParts(*slider);
@@ -70,6 +89,8 @@ void Walk(GameObject& obj, const Rect& parentRect, Xf xf, float alpha, WalkConte
                  r.height * s};
     item.pixelScale = s;
     item.alpha = alpha;
+    item.clipped = ctx.clipped;
+    item.clip = ctx.clip;
     if (sel && sel->enabled() && sel->targetGraphic() == g) {
       item.tint = sel->CurrentTint();
       const TexturePtr& swap = !sel->interactable ? sel->disabledSprite : (sel->pointerHeld ? sel->pressedSprite : nullptr);
@@ -81,6 +102,8 @@ void Walk(GameObject& obj, const Rect& parentRect, Xf xf, float alpha, WalkConte
     ctx.out->push_back(std::move(item));
   }
   for (Transform* child : obj.transform().children()) Walk(child->gameObject(), r, xf, alpha, ctx, false);
+  ctx.clipped = wasClipped;
+  ctx.clip = oldClip;
 }
 
 Canvas* RootCanvasOf(const Transform& t) {
@@ -142,7 +165,7 @@ Graphic* InterfaceSystem::RaycastTop(glm::vec2 screenPoint) {
   const glm::vec2 p = ToTopLeft(screenPoint);
   Collect(scratch_);
   for (auto it = scratch_.rbegin(); it != scratch_.rend(); ++it)
-    if (it->graphic->raycastTarget && it->rect.Contains(p)) return it->graphic;
+    if (it->graphic->raycastTarget && it->rect.Contains(p) && (!it->clipped || it->clip.Contains(p))) return it->graphic;
   return nullptr;
 }
 
@@ -304,13 +327,31 @@ void InterfaceGeometry::AddQuad(const Rect& r, const Rect& uv, Color c, const Te
   UseTexture(tex);
   float u0 = uv.x, v0 = uv.y, u1 = uv.x + uv.width, v1 = uv.y + uv.height;
   if (!tex) u0 = u1 = FontLibrary::Instance().whiteU(), v0 = v1 = FontLibrary::Instance().whiteV();
-  const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
-  Vertex(x0, y0, u0, v0, c, 0, 0, emission, shine);
-  Vertex(x1, y0, u1, v0, c, 1, 0, emission, shine);
-  Vertex(x1, y1, u1, v1, c, 1, 1, emission, shine);
-  Vertex(x0, y0, u0, v0, c, 0, 0, emission, shine);
-  Vertex(x1, y1, u1, v1, c, 1, 1, emission, shine);
-  Vertex(x0, y1, u0, v1, c, 0, 1, emission, shine);
+  ClippedQuad(r.x, r.y, r.x + r.width, r.y + r.height, u0, v0, u1, v1, c, emission, shine, true);
+}
+
+void InterfaceGeometry::ClippedQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                                    Color c, float emission, float shine, bool local) {
+  float lx0 = 0, ly0 = 0, lx1 = 1, ly1 = 1;
+  if (clipOn_) {
+    const float cx0 = std::max(x0, clip_.x), cy0 = std::max(y0, clip_.y);
+    const float cx1 = std::min(x1, clip_.x + clip_.width), cy1 = std::min(y1, clip_.y + clip_.height);
+    if (cx1 <= cx0 || cy1 <= cy0) return;
+    const float w = x1 - x0, h = y1 - y0;
+    auto at = [](float a, float b, float t) { return a + (b - a) * t; };
+    const float tx0 = (cx0 - x0) / w, tx1 = (cx1 - x0) / w, ty0 = (cy0 - y0) / h, ty1 = (cy1 - y0) / h;
+    const float nu0 = at(u0, u1, tx0), nu1 = at(u0, u1, tx1), nv0 = at(v0, v1, ty0), nv1 = at(v0, v1, ty1);
+    u0 = nu0, u1 = nu1, v0 = nv0, v1 = nv1;
+    lx0 = tx0, lx1 = tx1, ly0 = ty0, ly1 = ty1;
+    x0 = cx0, x1 = cx1, y0 = cy0, y1 = cy1;
+  }
+  if (!local) lx0 = lx1 = ly0 = ly1 = 0;
+  Vertex(x0, y0, u0, v0, c, lx0, ly0, emission, shine);
+  Vertex(x1, y0, u1, v0, c, lx1, ly0, emission, shine);
+  Vertex(x1, y1, u1, v1, c, lx1, ly1, emission, shine);
+  Vertex(x0, y0, u0, v0, c, lx0, ly0, emission, shine);
+  Vertex(x1, y1, u1, v1, c, lx1, ly1, emission, shine);
+  Vertex(x0, y1, u0, v1, c, lx0, ly1, emission, shine);
 }
 
 void InterfaceGeometry::AddText(const std::string& text, const Rect& r, float pixelSize, TextAnchor align, bool bold,
@@ -328,14 +369,7 @@ void InterfaceGeometry::AddText(const std::string& text, const Rect& r, float pi
   fonts.Layout(p, glyphs_);
   if (glyphs_.empty()) return;
   UseTexture(fonts.atlas());
-  for (const GlyphQuad& g : glyphs_) {
-    Vertex(g.x0, g.y0, g.u0, g.v0, c, 0, 0, 0, -1);
-    Vertex(g.x1, g.y0, g.u1, g.v0, c, 0, 0, 0, -1);
-    Vertex(g.x1, g.y1, g.u1, g.v1, c, 0, 0, 0, -1);
-    Vertex(g.x0, g.y0, g.u0, g.v0, c, 0, 0, 0, -1);
-    Vertex(g.x1, g.y1, g.u1, g.v1, c, 0, 0, 0, -1);
-    Vertex(g.x0, g.y1, g.u0, g.v1, c, 0, 0, 0, -1);
-  }
+  for (const GlyphQuad& g : glyphs_) ClippedQuad(g.x0, g.y0, g.x1, g.y1, g.u0, g.v0, g.u1, g.v1, c, 0, -1, false);
 }
 
 void InterfaceGeometry::AddImage(const Image& img, const InterfaceItem& item, Color c) {
@@ -372,6 +406,8 @@ void InterfaceGeometry::AddImage(const Image& img, const InterfaceItem& item, Co
   // Radial360: a fan from the centre, swept in the element's own unit square (so a quarter is a
   // quarter of the element whatever its shape). Directions have y down; "clockwise" is as the
   // player sees it. Splitting at the corners keeps each triangle's outer edge on one side.
+  // Under a mask: whole, or left out when it does not overlap the mask at all.
+  if (clipOn_ && (Intersect(r, clip_).width <= 0 || Intersect(r, clip_).height <= 0)) return;
   UseTexture(tex);
   static const glm::vec2 kOrigins[4] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};  // bottom, right, top, left
   const glm::vec2 o = kOrigins[std::clamp(img.fillOrigin, 0, 3)];
@@ -415,6 +451,12 @@ void InterfaceGeometry::AddItem(const InterfaceItem& item) {
   Color c = Mul(g->color, item.tint);
   c.a *= item.alpha;
   if (c.a <= 0) return;
+  clipOn_ = item.clipped;
+  clip_ = item.clip;
+  struct ClipOff {
+    bool& on;
+    ~ClipOff() { on = false; }
+  } off{clipOn_};
   if (auto* img = dynamic_cast<Image*>(g)) {
     AddImage(*img, item, c);
   } else if (auto* text = dynamic_cast<Text*>(g)) {

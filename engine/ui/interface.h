@@ -29,6 +29,8 @@ struct InterfaceItem {
   Color tint = Color::white(); // the look of a selectable on the same object
   const Texture2D* spriteOverride = nullptr;  // a selectable's pressed/disabled sprite
   TexturePtr spriteOverridePtr;
+  bool clipped = false;        // inside a RectMask: only `clip` (screen pixels, top-left origin) shows
+  Rect clip;
 };
 
 class InterfaceSystem : public WorldSystem {
@@ -130,7 +132,13 @@ class InterfaceGeometry {
   void AddText(const std::string& text, const Rect& r, float pixelSize, TextAnchor align, bool bold, Color c);
   void AddImage(const Image& img, const InterfaceItem& item, Color c);
   void Vertex(float x, float y, float u, float v, Color c, float lx, float ly, float emission, float shine);
+  // Two triangles for the rectangle (x0, y0)-(x1, y1), cut to the current clip; uv and the local
+  // [0, 1] square are cut in proportion.
+  void ClippedQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Color c,
+                   float emission, float shine, bool local);
   std::vector<GlyphQuad> glyphs_;
+  bool clipOn_ = false;  // while adding a clipped item
+  Rect clip_;
 };
 
 }  // namespace ash

@@ -77,6 +77,12 @@ class Graphic : public Component {
   RectTransform* rect() const { return gameObject().GetComponent<RectTransform>(); }
 };
 
+// Clips what this object and its descendants draw to its own rectangle (a window onto content that
+// scrolls or overflows, e.g. a ticker), and the pointer too: a press outside the rectangle does not
+// reach what is clipped. Masks nest (the intersection applies). Rectangles and texts are cut at the
+// edges; a radial fill is drawn whole when it overlaps the rectangle and left out when it does not.
+class RectMask : public Component {};
+
 class Text : public Graphic {
  public:
   std::string text;

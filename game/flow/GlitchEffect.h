@@ -1,8 +1,5 @@
 #pragma once
 // Full-screen glitch image effect on a camera: the renderer distorts the frame while enabled.
-#include "engine/core/world.h"
+#include "engine/render/effects.h"
 
-class GlitchEffect : public ash::Component {
- public:
-  float intensity = 0.6f;  // [0, 1]
-};
+class GlitchEffect : public ash::ScreenGlitch {};  // intensity [0, 1], 0.6 by default

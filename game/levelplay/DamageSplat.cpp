@@ -3,6 +3,7 @@
 #include <any>
 
 #include "engine/core/log.h"
+#include "engine/render/effects.h"
 
 namespace {
 ash::GameObject* PayloadObject(const std::any& payload) {
@@ -48,4 +49,7 @@ ash::GameObject* DamageSplat::SpawnDeathCamera(const ash::GameObject& dead) {
   return world().Instantiate(newcam, ash::Vec3(at.x, kDeathCameraHeight, at.z), dead.transform().rotation());
 }
 
-void DamageSplat::TriggerBloodSplatter(float damage) { lastSplatterDamage = damage; }
+void DamageSplat::TriggerBloodSplatter(float damage) {
+  lastSplatterDamage = damage;
+  if (ash::Camera* cam = ash::Camera::main(world())) ash::BloodSplatter::On(cam->gameObject()).Hit(damage);
+}

@@ -24,7 +24,7 @@ class DamageSplat : public ash::Component {
 
   // The death camera at (x of the dead character, 1.7, z of it), with the character's rotation.
   ash::GameObject* SpawnDeathCamera(const ash::GameObject& dead);
-  // The camera's blood-splatter effect; drawn by the renderer's screen effects once they exist.
+  // The blood splatter on the main camera's lens, scaled by the damage (the renderer draws it).
   void TriggerBloodSplatter(float damage);
   float lastSplatterDamage = 0;  // what the last splatter was triggered with
 

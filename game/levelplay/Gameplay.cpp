@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
+#include "game/remoteconfig/FireBaseController.h"
 #include "game/state/Utility.h"
 #include "game/weapons/CrosshairCustom.h"
 #include "kits/fps/damage.h"
@@ -36,8 +37,8 @@ void Gameplay::Start() {
   }
   if (guidedTutorial) {
     // The tutorial scene brings its own player, weapons and zombies: no set-up here, only the HUD
-    // side runs (its health-kit use reads the player's health). Reporting the tutorial start to
-    // analytics belongs to the remote-configuration service, not part of this build.
+    // side runs (its health-kit use reads the player's health).
+    if (FireBaseController* remote = FireBaseController::instance.get()) remote->FireTutorialLogEvent();
     if (player)
       if (auto* h = player->GetComponentInChildren<ash::fps::PlayerDamageHandler>(true))
         playerHealth_ = h->self<ash::fps::PlayerDamageHandler>();
@@ -83,6 +84,9 @@ void Gameplay::Start() {
 
   RefreshHud();
   if (sensitivitySlider) sensitivitySlider->SetValue(PlayerPrefs::GetFloat(Utility::SENSITIVITY, kDefaultSensitivity));
+  if (FireBaseController* remote = FireBaseController::instance.get(); remote && missionController)
+    remote->FireLevelAndMissionLogevent(missionController->currentmissionObjective.missionNo,
+                                        missionController->currentmissionObjective.levelNo);
 }
 
 // --- weapons ---

@@ -41,6 +41,10 @@ net::NetClient* OnlineService::Client() {
       settings_.host = "127.0.0.1";
       settings_.port = embedded_->port();
     } else {
+      // The same setting may name the HTTP side with its scheme; the rooms take HOST:PORT.
+      std::string server = OnlineService::server;
+      for (const std::string scheme : {"http://", "https://"})
+        if (server.rfind(scheme, 0) == 0) server = server.substr(scheme.size());
       const auto colon = server.rfind(':');
       settings_.host = colon == std::string::npos ? server : server.substr(0, colon);
       uint16_t port = net::kDefaultPort;

@@ -1,13 +1,16 @@
 #include "game/scenes/GameSetup.h"
 
+#include <filesystem>
 #include <sstream>
 
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/nav/nav_system.h"
+#include "engine/platform/application.h"
 #include "engine/prefs/prefs.h"
 #include "game/ads/HouseAds.h"
 #include "game/autoplay/AutoplayDirector.h"
+#include "game/autoplay/OnlineBot.h"
 #include "game/content/Cache.h"
 #include "game/content/Clips.h"
 #include "game/content/ZombieKinds.h"
@@ -16,8 +19,8 @@
 #include "game/economy/GunScriptableTables.h"
 #include "game/flow/SaveNotice.h"
 #include "game/levelplay/AUDIOCONTROLLER.h"
-#include "game/autoplay/OnlineBot.h"
 #include "game/online/OnlineService.h"
+#include "game/remoteconfig/RemoteConfigSystem.h"
 #include "game/scenes/OnlineScene.h"
 #include "game/scenes/Scenes.h"
 #include "game/social/GameLinks.h"
@@ -80,6 +83,13 @@ bool SetupGame(AppContext& ctx, std::string& firstScene, std::string& error) {
   if (!InstallHouseAds(w, DataPath("ads.json"), {!ctx.options.headless, ctx.options.headless || ctx.options.autoplay},
                        adsError))
     ash::log::error("ads off: {}", adsError);
+  // The remote values, analytics and accounts: the server named on the command line, else the
+  // stored setting; with none the fetch fails and the game keeps its built-in values.
+  RemoteConfigOptions remote;
+  remote.server = !ctx.options.server.empty() ? ctx.options.server : PlayerPrefs::GetString(kRemoteServerPref, "");
+  remote.cacheDir = (std::filesystem::path(Application::persistentDataPath()) / "remote").string();
+  remote.settleSeconds = ctx.options.headless ? 3.0 : 0.0;  // headless: completions at a reproducible frame
+  InstallRemoteConfig(w, remote);
   if (ctx.options.showFps) {
     GameObject& fps = w.CreateObject("FrameRate");
     fps.AddComponent<HUDFPS>();

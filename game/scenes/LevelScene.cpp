@@ -68,6 +68,15 @@ const Look kLooks[5] = {
      {0.06f, 0.08f, 0.08f, 1}, {0.25f, 0.32f, 0.28f, 1}, {0.7f, 0.9f, 0.7f, 1}, 0.04f},
 };
 
+// What each piece of scenery is made of (the renderer's procedural surface detail).
+Surface SurfaceOf(const std::string& name) {
+  if (name == "Road") return Surface::Asphalt;
+  if (name == "Building" || name == "BackWall" || name == "YardWall") return Surface::Brick;
+  if (name == "Crate") return Surface::Wood;
+  if (name == "TrainDeck" || name == "Container") return Surface::RustedMetal;
+  return Surface::Concrete;  // ground, roofs, steps, graves
+}
+
 GameObject& Solid(World& w, GameObject* parent, const std::string& name, const Vec3& size, const Vec3& pos,
                   const Color& color, int layer = 0, bool collider = true) {
   GameObject& o = w.CreateObject(name, parent ? &parent->transform() : nullptr);
@@ -76,6 +85,7 @@ GameObject& Solid(World& w, GameObject* parent, const std::string& name, const V
   auto* r = o.AddComponent<MeshRenderer>();
   r->mesh = Mesh::Box(size);
   r->material().color = color;
+  r->material().surface = SurfaceOf(name);
   if (collider) o.AddComponent<BoxCollider>()->size = size;
   return o;
 }
@@ -142,7 +152,20 @@ void level_parts::BuildStreet(World& w, int mission) {
   rs.fogDensity = look.fogDensity;
   rs.skyTopColor = look.skyTop;
   rs.skyHorizonColor = look.skyHorizon;
+  rs.cloudColor = Color{look.fog.r * 0.85f, look.fog.g * 0.85f, look.fog.b * 0.85f, 1};
+  rs.fogMaxOpacity = 0.7f;  // the far end of the street and the boss stay readable
   AddSun(w, look.sun, 1.0f);
+  // Two failing street lamps on the building fronts, warm against the ash light.
+  for (int side : {-1, 1}) {
+    GameObject& lamp = w.CreateObject("StreetLamp");
+    lamp.transform().SetPosition(Vec3(float(side) * 12.5f, 4.0f, 12.0f + 8.0f * float(side + 1)));
+    auto* light = lamp.AddComponent<Light>();
+    light->type = Light::Type::Point;
+    light->color = Color{1.0f, 0.72f, 0.42f, 1};
+    light->intensity = 1.4f;
+    light->range = 11;
+    light->flicker = 0.45f;
+  }
   BuildEnvironment(w, mission, look);
 }
 

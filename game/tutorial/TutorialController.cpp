@@ -10,6 +10,7 @@
 #include "engine/render/render.h"
 #include "engine/ui/animator.h"
 #include "game/levelplay/Gameplay.h"
+#include "game/remoteconfig/FireBaseController.h"
 #include "game/zombies/DamageHandler_Zombie.h"
 #include "game/zombies/zombiepathfind.h"
 #include "kits/fps/kit.h"
@@ -52,9 +53,9 @@ void TutorialController::Start() {
   IntroAppear(true);
   if (lookPad)
     if (auto* look = lookPad->GetComponent<ash::fps::TouchLook>()) look->rotationSensitivity = ash::Vec2(0, 0);
-  if (!remoteTutorialStrings.empty())
-    for (size_t k = 0; k < TutorialString.size() && k < remoteTutorialStrings.size(); ++k)
-      TutorialString[k] = remoteTutorialStrings[k];
+  if (const FireBaseController* remote = FireBaseController::instance.get())
+    for (size_t k = 0; k < TutorialString.size() && k < remote->tutorialstringList.size(); ++k)
+      TutorialString[k] = remote->tutorialstringList[k];
   if (TutorialString.size() < 10)
     ash::log::warn("TutorialController: {} instruction texts, the steps show ten; missing ones stay empty",
                    TutorialString.size());

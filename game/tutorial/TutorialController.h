@@ -97,10 +97,8 @@ class TutorialController : public ash::Component {
   ash::Routine ZombieBorn();
   ash::Routine SceneChange();
 
-  // Remote replacement of the texts: a non-empty list replaces TutorialString entry by entry
-  // (only indexes below TutorialString's length). The remote-configuration service is not part
-  // of this build; the list stays empty until it is.
-  static inline std::vector<std::string> remoteTutorialStrings;
+  // Remote replacement of the texts: FireBaseController's tutorialstringList, when not empty,
+  // replaces TutorialString entry by entry (only indexes below TutorialString's length).
 
  private:
   void TellTheLevel();

@@ -51,21 +51,20 @@ TEST(ScreensLevel, FirstLevelShowsZombiesAndTheHud) {
   EXPECT_GT(DistinctColours(shot), 200u) << "a lit street, not a flat fill";
 
   // Zombie skin is the only green in the scene (the street, walls and crates are grey and brown):
-  // enough of it on the street ahead means zombies are drawn there.
+  // enough of it on the street ahead means zombies are drawn there. Lit by the sun, shaded by the
+  // buildings and far in the fog, their green is a few levels above red and blue.
   const Region street{0.25f, 0.40f, 0.75f, 0.65f};
   int skin = 0;
-  ForEach(shot, street, [&](const Rgb& c) { skin += c.g > c.r + 10 && c.g > c.b + 10; });
+  ForEach(shot, street, [&](const Rgb& c) { skin += c.g > c.r + 4 && c.g > c.b + 4; });
   EXPECT_GT(skin, 80) << "zombie pixels on the street";
 
   // The HUD is drawn over the scene: the health bar (top left) and the fire button (bottom
-  // right) stand out from the sky above the street, which is one even colour.
+  // right) stand out from the sky above the street, an ash-cloud dome (lit, never black).
   const Region sky{0.40f, 0.12f, 0.60f, 0.20f};
   const Region healthBar{0.03f, 0.035f, 0.22f, 0.05f};
   const Region fireButton{0.86f, 0.70f, 0.96f, 0.88f};
   const Rgb skyColour = Mean(shot, sky);
-  int uneven = 0;
-  ForEach(shot, sky, [&](const Rgb& c) { uneven += Distance(c, skyColour) > 24; });
-  EXPECT_EQ(uneven, 0) << "the sky region is plain";
+  EXPECT_GT(skyColour.r + skyColour.g + skyColour.b, 150) << "the sky is lit";
   const Rgb bar = Mean(shot, healthBar), fire = Mean(shot, fireButton);
   EXPECT_GT(Distance(bar, skyColour), 120) << "health bar " << bar.r << "," << bar.g << "," << bar.b;
   EXPECT_GT(bar.r, bar.g + 80) << "the health bar is red";

@@ -19,17 +19,28 @@
 
 namespace ash::test {
 
-// A port no one is bound to on 127.0.0.1 right now (for `type` SOCK_DGRAM or SOCK_STREAM).
-inline uint16_t FreePort(int type) {
+// A port no one is bound to on 127.0.0.1 right now (for `type` SOCK_DGRAM or SOCK_STREAM). A
+// datagram port is free for TCP too: ashgrave-server serves HTTP on the rooms' port number.
+inline uint16_t FreePortOnce(int type, uint16_t want) {
   const int fd = socket(AF_INET, type, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  a.sin_port = htons(want);
+  const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
   socklen_t len = sizeof a;
   getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
   close(fd);
-  return ntohs(a.sin_port);
+  return bound ? ntohs(a.sin_port) : 0;
+}
+
+inline uint16_t FreePort(int type) {
+  uint16_t port = 0;
+  for (int i = 0; i < 50; ++i) {
+    port = FreePortOnce(type, 0);
+    if (type != SOCK_DGRAM || FreePortOnce(SOCK_STREAM, port) == port) return port;
+  }
+  return port;
 }
 
 class Child {

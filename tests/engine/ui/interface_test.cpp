@@ -244,6 +244,61 @@ TEST_F(UiFixture, FilledImagesCoverTheirFillAmount) {
   }
 }
 
+TEST_F(UiFixture, MasksClipDrawingAndPressesToTheirRectangleAndNest) {
+  // A 200x100 window at (100, 100) onto a 600 px wide strip that overflows it on both sides.
+  GameObject& root = MakeCanvas("c", 0);
+  GameObject& window = Node(root, "window", {100, 100, 200, 100});
+  window.AddComponent<RectMask>();
+  GameObject& strip = Node(window, "strip", {-200, 0, 600, 100});
+  auto* img = strip.AddComponent<Image>();
+  img->sprite = std::make_shared<Texture2D>();
+  img->sprite->Resize(4, 4);
+  int clicks = 0;
+  MakeButton(window, "outside", {150, 20, 100, 60}, &clicks);  // x 250..350: half out on the right
+  std::vector<InterfaceItem> items;
+  ui().Collect(items);
+  ASSERT_EQ(items.size(), 2u);
+  InterfaceGeometry g;
+  g.AddItem(items[0]);
+  ASSERT_EQ(g.vertices.size(), 6u);
+  float minX = 1e9f, maxX = -1e9f, minU = 1, maxU = 0;
+  for (const auto& v : g.vertices) {
+    minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
+    minU = std::min(minU, v.u), maxU = std::max(maxU, v.u);
+  }
+  EXPECT_FLOAT_EQ(minX, 100);
+  EXPECT_FLOAT_EQ(maxX, 300);
+  EXPECT_NEAR(minU, 200.0f / 600, 1e-5f) << "the texture is cut with the rectangle, not squeezed";
+  EXPECT_NEAR(maxU, 400.0f / 600, 1e-5f);
+  // Text is cut too; a nested mask narrows the window further.
+  GameObject& inner = Node(window, "inner", {0, 0, 50, 100});
+  inner.AddComponent<RectMask>();
+  auto* label = Node(inner, "label", {0, 0, 400, 100}).AddComponent<Text>();
+  label->text = "a long line that runs far past the window";
+  ui().Collect(items);
+  for (const InterfaceItem& it : items)
+    if (it.graphic == label) {
+      EXPECT_TRUE(it.clipped);
+      EXPECT_FLOAT_EQ(it.clip.x, 100);
+      EXPECT_FLOAT_EQ(it.clip.width, 50);
+    }
+  // Presses: inside the visible half of the button it clicks, on its clipped half nothing.
+  ui().PointerDown(0, At(320, 150));
+  ui().PointerUp(0, At(320, 150));
+  EXPECT_EQ(clicks, 0) << "the clipped part of the button";
+  ui().PointerDown(0, At(280, 150));
+  ui().PointerUp(0, At(280, 150));
+  EXPECT_EQ(clicks, 1);
+  // Without the mask the strip is drawn whole.
+  window.GetComponent<RectMask>()->SetEnabled(false);
+  ui().Collect(items);
+  g.Clear();
+  g.AddItem(items[0]);
+  minX = 1e9f;
+  for (const auto& v : g.vertices) minX = std::min(minX, v.x);
+  EXPECT_FLOAT_EQ(minX, -100);
+}
+
 TEST_F(UiFixture, AnimatorScalesAndFadesOnUnscaledTimeAndHidesWhenDone) {
   GameObject& root = MakeCanvas("c", 0);
   GameObject& page = Node(root, "page", {0, 0, 400, 200});

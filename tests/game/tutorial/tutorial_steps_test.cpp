@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "game/remoteconfig/FireBaseController.h"
 #include "game/state/Utility.h"
 #include "tests/game/tutorial/tutorial_world.h"
 
@@ -241,10 +242,11 @@ TEST(TutorialSteps, FinalContinueStoresCompletionAndLoadsTheFirstMission) {
 }
 
 TEST(TutorialSteps, RemoteTextsReplaceTheAuthoredOnesEntryByEntry) {
-  TutorialController::remoteTutorialStrings = {"remote 0", "remote 1"};
   TutorialWorld t;
+  // The remote texts as a fetch left them (no service in this world: the controller only holds them).
+  t.w().CreateObject("FireBaseController").AddComponent<FireBaseController>()->tutorialstringList = {"remote 0",
+                                                                                                   "remote 1"};
   t.Build();
-  TutorialController::remoteTutorialStrings.clear();
   EXPECT_EQ(t.tc->TutorialString[0], "remote 0");
   EXPECT_EQ(t.tc->TutorialString[1], "remote 1");
   EXPECT_EQ(t.tc->TutorialString[2], "text 2");

@@ -1,0 +1,30 @@
+#pragma once
+// Graphics quality: one index 0 (fastest) .. 5 (best) chooses what the renderer spends per frame.
+// The level is process-wide, like the device setting it mirrors (the platform's
+// Device::SetQualityLevel forwards here); every RenderSystem reads it at the start of a frame, so a
+// change applies from the next frame.
+namespace ash {
+
+struct QualityProfile {
+  int level = 5;
+  int surfaceSize = 128;     // px per side of the procedural surface images (memory: 7 kinds x 2 x size² x 4 B)
+  int shadowMapSize = 1024;  // px per side of the sun's shadow map (2 B a texel); 0: no shadows
+  int shadowTaps = 4;        // 1: one filtered lookup, 4: softer edges
+  float shadowDistance = 40; // metres ahead of the camera covered by the shadow map
+  bool fxaa = true;          // a full-screen pass: edge smoothing, vignette and the lens splatter
+  bool normalMaps = true;    // surface relief and roughness from the detail images
+  int maxPointLights = 8;    // nearest to the camera first
+  int maxDecals = 96;        // oldest go first
+  int cloudOctaves = 3;      // sky detail
+};
+
+class RenderQuality {
+ public:
+  static constexpr int kLowest = 0, kHighest = 5;
+  static int level();
+  static void SetLevel(int level);  // clamped to [0, 5]
+  static QualityProfile Profile(int level);
+  static QualityProfile Current() { return Profile(level()); }
+};
+
+}  // namespace ash

@@ -1,0 +1,261 @@
+// The renderer in a real window (the xvfb-run variant of this executable opens one): a small
+// street built here — ground, a crate, the sun, the sky — and the pixels of what it draws: a sky
+// with clouds rather than black, a shadow under the crate, blood where a hit sprays it, the lens
+// splatter at the frame's edges, the glitch, surface detail. Without a display these skip.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <set>
+#include <thread>
+
+#include "engine/platform/device.h"
+#include "engine/platform/frontend.h"
+#include "engine/render/effects.h"
+#include "engine/render/quality.h"
+#include "engine/render/render_system.h"
+
+namespace ash {
+namespace {
+
+constexpr int kW = 640, kH = 360;
+
+struct Px {
+  int r, g, b;
+};
+
+struct Shot {
+  Texture2D tex;
+  Px at(int x, int y) const {  // top-left origin
+    const uint8_t* p = &tex.rgba[(size_t(y) * size_t(tex.width) + size_t(x)) * 4];
+    return {p[0], p[1], p[2]};
+  }
+  // Mean over a rectangle in fractions of the frame (top-left origin).
+  Px Mean(float x0, float y0, float x1, float y1) const {
+    long s[3] = {0, 0, 0}, n = 0;
+    for (int y = int(y0 * float(tex.height)); y < int(y1 * float(tex.height)); ++y)
+      for (int x = int(x0 * float(tex.width)); x < int(x1 * float(tex.width)); ++x) {
+        const Px p = at(x, y);
+        s[0] += p.r, s[1] += p.g, s[2] += p.b, ++n;
+      }
+    return n ? Px{int(s[0] / n), int(s[1] / n), int(s[2] / n)} : Px{0, 0, 0};
+  }
+  int Count(float x0, float y0, float x1, float y1, bool (*pred)(const Px&)) const {
+    int n = 0;
+    for (int y = int(y0 * float(tex.height)); y < int(y1 * float(tex.height)); ++y)
+      for (int x = int(x0 * float(tex.width)); x < int(x1 * float(tex.width)); ++x) n += pred(at(x, y));
+    return n;
+  }
+  size_t Distinct(float x0, float y0, float x1, float y1) const {
+    std::set<int> colours;
+    for (int y = int(y0 * float(tex.height)); y < int(y1 * float(tex.height)); ++y)
+      for (int x = int(x0 * float(tex.width)); x < int(x1 * float(tex.width)); ++x) {
+        const Px p = at(x, y);
+        colours.insert(p.r << 16 | p.g << 8 | p.b);
+      }
+    return colours.size();
+  }
+};
+
+bool BloodRed(const Px& p) { return p.r > 60 && p.r > 2 * p.g + 15 && p.r > 2 * p.b + 15; }
+int Brightness(const Px& p) { return p.r + p.g + p.b; }
+
+class ScreensLook : public ::testing::Test {
+ protected:
+  VirtualClock clock{1.0 / 60.0};
+  std::unique_ptr<World> world;
+  std::unique_ptr<Frontend> frontend;
+  Camera* cam = nullptr;
+
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the xvfb-run variant of this test opens one)";
+    RenderQuality::SetLevel(RenderQuality::kHighest);
+    world = std::make_unique<World>(clock);
+    std::string error;
+    FrontendOptions o;
+    o.width = kW;
+    o.height = kH;
+    // A loaded X server now and then refuses one connection: try again before calling it a failure.
+    for (int attempt = 0; attempt < 4 && !frontend; ++attempt) {
+      if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      frontend = CreateWindowFrontend(o, *world, &error);
+    }
+    ASSERT_TRUE(frontend) << error;
+  }
+  void TearDown() override {
+    world.reset();
+    frontend.reset();
+    RenderQuality::SetLevel(RenderQuality::kHighest);
+  }
+
+  MeshRenderer& Solid(const std::string& name, MeshPtr mesh, Vec3 pos, Color c, Surface s = Surface::None) {
+    GameObject& o = world->CreateObject(name);
+    o.transform().SetPosition(pos);
+    auto* r = o.AddComponent<MeshRenderer>();
+    r->mesh = std::move(mesh);
+    r->material().color = c;
+    r->material().surface = s;
+    return *r;
+  }
+  // Camera at 1.7 m looking down the +z street a little downwards; the sun high behind-left;
+  // a 1 m crate 6 m ahead; the horizon about a third down the frame.
+  void BuildStreet(Surface ground = Surface::Asphalt) {
+    GameObject& c = world->CreateObject("Main Camera");
+    c.tag = "MainCamera";
+    c.transform().SetPosition({0, 1.7f, 0});
+    c.transform().SetEulerAngles({12, 0, 0});
+    cam = c.AddComponent<Camera>();
+    GameObject& sun = world->CreateObject("Sun");
+    sun.transform().SetEulerAngles({60, 30, 0});
+    sun.AddComponent<Light>()->intensity = 1.1f;
+    auto& rs = RenderScene::Of(*world).settings;
+    rs.skyTopColor = {0.20f, 0.19f, 0.22f, 1};
+    rs.skyHorizonColor = {0.62f, 0.52f, 0.44f, 1};
+    Solid("Ground", Mesh::Box({60, 1, 80}), {0, -0.5f, 30}, {0.45f, 0.44f, 0.42f, 1}, ground);
+    Solid("Crate", Mesh::Box({1, 1, 1}), {0, 0.5f, 6}, {0.55f, 0.38f, 0.2f, 1}, Surface::Wood);
+  }
+  Shot Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      frontend->PumpEvents();
+      world->Frame();
+      frontend->Present();
+    }
+    Shot s;
+    EXPECT_TRUE(ScreenCapture::ReadScreen(*world, s.tex));
+    if (const char* dir = std::getenv("ASH_LOOK_SHOTS")) {
+      const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+      WritePNG(std::string(dir) + "/" + info->name() + ".png", s.tex, 3);
+    }
+    return s;
+  }
+  Vec2 ToShot(Vec3 world) const {  // screen point, top-left origin
+    const Vec3 s = cam->WorldToScreenPoint(world);
+    return {s.x, float(kH) - s.y};
+  }
+};
+
+TEST_F(ScreensLook, TheSkyIsAnAshDomeWithCloudsNotBlack) {
+  BuildStreet();
+  RenderScene::Of(*world).settings.cloudWind = {0.3f, 0.1f};  // brisk, so a few frames show the drift
+  const Shot s = Frames(3);
+  ASSERT_EQ(s.tex.width, kW);
+  const Px sky = s.Mean(0.0f, 0.0f, 1.0f, 0.12f);
+  EXPECT_GT(Brightness(sky), 120) << "sky " << sky.r << "," << sky.g << "," << sky.b;
+  EXPECT_GT(s.Distinct(0.0f, 0.0f, 1.0f, 0.12f), 60u) << "clouds and a gradient, not one flat colour";
+  // The clouds drift: a fifth of a second later many sky pixels have changed.
+  const Shot later = Frames(12);
+  int moved = 0;
+  for (int y = 0; y < kH / 8; ++y)
+    for (int x = 0; x < kW; ++x) moved += std::abs(Brightness(later.at(x, y)) - Brightness(s.at(x, y))) > 6;
+  EXPECT_GT(moved, kW * kH / 80);
+}
+
+TEST_F(ScreensLook, TheCrateCastsASunShadowOnTheGround) {
+  BuildStreet(Surface::None);  // a plain ground: only the light differs
+  world->Frame();              // transforms settle before the projection below
+  // The sun shines from behind-left, slightly from above: the shadow falls ahead-right of the crate.
+  const Vec3 sunDir = glm::normalize(QuatFromEuler({60, 30, 0}) * Vec3(0, 0, 1));
+  const Vec3 shadowSpot = Vec3(0, 0.5f, 6) + sunDir * (0.5f / -sunDir.y) + Vec3(0, 0, 0.1f);
+  const Vec3 litSpot = Vec3(-2.2f, 0, 6.5f);
+  const Shot s = Frames(3);
+  const Vec2 a = ToShot(shadowSpot), b = ToShot(litSpot);
+  ASSERT_GT(a.x, 0);
+  ASSERT_LT(a.x, kW);
+  const Px shade = s.at(int(a.x), int(a.y)), lit = s.at(int(b.x), int(b.y));
+  EXPECT_LT(Brightness(shade) * 10, Brightness(lit) * 8)
+      << "shadow " << Brightness(shade) << " beside it " << Brightness(lit);
+  EXPECT_TRUE(world->GetSystem<RenderSystem>()->stats().shadowCasters > 0);
+}
+
+TEST_F(ScreensLook, ABloodBurstSpraysRedAroundTheHit) {
+  BuildStreet();
+  const Vec3 hit{1.5f, 1.4f, 5};
+  Frames(1);
+  const Vec2 p = ToShot(hit);
+  auto near = [&](const Shot& s) {
+    return s.Count((p.x - 60) / kW, (p.y - 60) / kH, (p.x + 60) / kW, (p.y + 60) / kH, BloodRed);
+  };
+  const int before = near(Frames(1));
+  BloodFx::Burst(*world, hit, Vec3(0, 0.3f, -1), 2.5f);  // a head shot towards the camera
+  const int after = near(Frames(6));
+  EXPECT_LT(before, 20);
+  EXPECT_GT(after, 150) << "blood-red pixels within 60 px of the hit";
+}
+
+TEST_F(ScreensLook, BloodStainsShowOnTheGroundAndFade) {
+  BuildStreet();
+  const Vec3 spot{-1.0f, 0, 4};
+  BloodFx::Stain(*world, spot, Vec3(0, 1, 0), 2);
+  Frames(1);
+  const Vec2 p = ToShot(spot);
+  auto red = [&](const Shot& s) { return s.Count((p.x - 25) / kW, (p.y - 12) / kH, (p.x + 25) / kW, (p.y + 12) / kH, BloodRed); };
+  const int fresh = red(Frames(2));
+  EXPECT_GT(fresh, 100) << "a dark red stain where the blood landed";
+  DecalSet& set = DecalSet::For(*world);
+  set.lifetime = 0.3f;
+  set.fadeSeconds = 0.1f;
+  EXPECT_LT(red(Frames(20)), fresh / 10) << "gone after its lifetime";
+}
+
+TEST_F(ScreensLook, TheLensSplatterReddensTheEdgesByDamageAndFades) {
+  BuildStreet();
+  auto edgeRed = [](const Shot& s) {
+    return s.Count(0, 0, 0.12f, 1, BloodRed) + s.Count(0.88f, 0, 1, 1, BloodRed) + s.Count(0, 0.85f, 1, 1, BloodRed);
+  };
+  const Shot clean = Frames(2);
+  BloodSplatter& splat = BloodSplatter::On(cam->gameObject());
+  splat.Hit(5);
+  const Shot light = Frames(1);
+  splat.Hit(40);
+  const Shot heavy = Frames(1);
+  EXPECT_LT(edgeRed(clean), 50);
+  EXPECT_GT(edgeRed(heavy), edgeRed(light) + 500) << "more damage, more blood";
+  EXPECT_GT(edgeRed(heavy), 4000);
+  const Px centreClean = clean.Mean(0.45f, 0.45f, 0.55f, 0.55f), centreHeavy = heavy.Mean(0.45f, 0.45f, 0.55f, 0.55f);
+  EXPECT_LT(std::abs(Brightness(centreClean) - Brightness(centreHeavy)), 40) << "the aim point stays clear";
+  splat.fadeSeconds = 0.2f;  // (1.8 s in play)
+  EXPECT_LT(edgeRed(Frames(15)), 50) << "faded away";
+}
+
+TEST_F(ScreensLook, TheGlitchTearsTheWholeFrameOnlyWhileEnabled) {
+  BuildStreet();
+  auto* glitch = cam->gameObject().AddComponent<ScreenGlitch>();
+  glitch->intensity = 1.0f;
+  glitch->SetEnabled(false);
+  const Shot a = Frames(2), b = Frames(1);
+  auto diff = [](const Shot& x, const Shot& y) {
+    long d = 0;
+    for (size_t i = 0; i < x.tex.rgba.size(); i += 4) d += std::abs(int(x.tex.rgba[i]) - int(y.tex.rgba[i])) > 24;
+    return d;
+  };
+  const long still = diff(a, b);
+  glitch->SetEnabled(true);
+  const Shot g = Frames(6);
+  EXPECT_GT(diff(a, g), still + 2000) << "torn slices and split colours";
+  EXPECT_TRUE(world->GetSystem<RenderSystem>()->stats().glitch);
+}
+
+TEST_F(ScreensLook, SurfaceDetailAndQualityLevels) {
+  BuildStreet(Surface::Concrete);
+  const Shot detailed = Frames(2);
+  const RenderSystem::Stats high = world->GetSystem<RenderSystem>()->stats();
+  EXPECT_TRUE(high.post);
+  EXPECT_GT(high.shadowCasters, 0);
+  // The ground ahead: concrete relief makes many shades of one grey.
+  const size_t concrete = detailed.Distinct(0.1f, 0.75f, 0.9f, 0.98f);
+  Device::SetQualityLevel(0);  // what a weak phone gets, through the device setting the game makes
+  const Shot low = Frames(2);
+  const RenderSystem::Stats lowStats = world->GetSystem<RenderSystem>()->stats();
+  EXPECT_EQ(lowStats.quality, 0);
+  EXPECT_FALSE(lowStats.post);
+  EXPECT_EQ(lowStats.shadowCasters, 0);
+  EXPECT_GT(Brightness(low.Mean(0, 0, 1, 0.12f)), 120) << "the sky still drawn at the lowest level";
+  // Plain ground for comparison at the highest level.
+  Device::SetQualityLevel(5);
+  world->Find("Ground")->GetComponent<MeshRenderer>()->material().surface = Surface::None;
+  const size_t plain = Frames(2).Distinct(0.1f, 0.75f, 0.9f, 0.98f);
+  EXPECT_GT(concrete, plain * 2) << "concrete " << concrete << " plain " << plain;
+}
+
+}  // namespace
+}  // namespace ash

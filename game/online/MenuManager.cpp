@@ -178,14 +178,18 @@ void MenuManager::OnConnectedToMaster() {
 void MenuManager::OnJoinedRoom() {
   net::NetClient* c = client();
   Log("connected");
-  c->SetNickname("Player" + std::to_string(c->PlayerCount()));
+  // "Player" + the room's count at the moment of joining, which is this client's place in the
+  // list (read as the place: players who joined in the same moment are already counted here).
+  const int seat = c->LocalPlayer() ? c->PositionOf(c->LocalPlayer()->actor) : c->PlayerCount();
+  const std::string nickname = "Player" + std::to_string(seat);
+  c->SetNickname(nickname);
   m_IsConnecting = false;
   if (m_ConnectButton) m_ConnectButton->interactable = true;
   Show(connectButton, false);
   Show(characTerChooseBase, false);
   Show(searchingPanel, true);
   SetText(upperPanelText, "ONLINE BATTLE");
-  world().trace.Emit("room_joined", {{"nickname", "Player" + std::to_string(c->PlayerCount())}, {"players", c->PlayerCount()}});
+  world().trace.Emit("room_joined", {{"nickname", nickname}, {"players", c->PlayerCount()}});
   StartCoroutine(afterJoinRoom(), "afterJoinRoom");
   if (AdMob::instance) AdMob::instance->HideBanner();
 }

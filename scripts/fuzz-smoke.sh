@@ -12,7 +12,7 @@ BUILD=${FUZZ_BUILD_DIR:-build-fuzz}
 SECONDS_EACH=${FUZZ_SECONDS:-10}
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DASH_FUZZ=ON \
   -DASH_BUILD_TESTS=OFF -DASH_BUILD_BENCH=OFF >/dev/null
-cmake --build "$BUILD" -j "$(nproc)" --target ash_fuzz_all
+cmake --build "$BUILD" -j "${JOBS:-$(nproc)}" --target ash_fuzz_all
 status=0
 while read -r name dir; do
   [ -n "$name" ] || continue
@@ -20,7 +20,8 @@ while read -r name dir; do
   seeds=()
   [ -d "$dir/corpus/$name" ] && seeds=("$dir/corpus/$name")
   dict=()
-  [ -f "$dir/$name.dict" ] && dict=("-dict=$dir/$name.dict")
+  if [ -f "$dir/$name.dict" ]; then dict=("-dict=$dir/$name.dict")
+  elif [ -f "$dir/fuzz.dict" ]; then dict=("-dict=$dir/fuzz.dict"); fi
   echo "fuzz-smoke: $name for ${SECONDS_EACH}s"
   if ! (cd "$work" && "$OLDPWD/$BUILD/fuzz/bin/$name" -max_total_time="$SECONDS_EACH" -rss_limit_mb=2048 \
         "${dict[@]}" "$work" "${seeds[@]}" >"$work/log" 2>&1); then

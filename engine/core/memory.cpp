@@ -32,7 +32,8 @@ bool EnableHeapHugePages() {
   enabled = true;
   // Take the first large step now and advise it while it is still untouched, so what is built
   // next (a level and its crowd) faults straight into huge pages.
-  if (void* p = malloc(512 << 10)) free(p);
+  void* volatile step = malloc(512 << 10);  // volatile: the compiler may not drop the pair
+  if (step) free(step);
   AdviseHeapGrowth();
   return true;
 }

@@ -281,8 +281,9 @@ void World::FlushDestroys() {
   // Components first.
   auto comps = std::move(componentDestroyQueue_);
   componentDestroyQueue_.clear();
-  for (auto& [c, id] : comps) {
-    if (!id.alive() || c->destroyed_) continue;
+  for (auto& entry : comps) {
+    Component* const c = entry.first;  // a plain name: lambdas below capture it (not a binding)
+    if (!entry.second.alive() || c->destroyed_) continue;
     scheduler.StopAll(c);
     if (c->enabledCalled_) {
       c->enabledCalled_ = false;

@@ -212,7 +212,12 @@ void WeaponShooter::SpawnProjectile() {
   // Aiming down the sights (zoom) steadies the shot.
   const PlayerEventHandler* events = player();
   const float s = events && events->zoom.Active() ? spread * zoomSpreadFactor : spread;
-  if (s > 0) rot = rot * QuatFromEuler(Vec3(random().Range(-s, s), random().Range(-s, s), 0));
+  if (s > 0) {
+    // Two draws in a fixed order: as arguments of one call their order would be the compiler's.
+    const float yawJitter = random().Range(-s, s);
+    const float pitchJitter = random().Range(-s, s);
+    rot = rot * QuatFromEuler(Vec3(pitchJitter, yawJitter, 0));
+  }
   GameObject* o = world().Instantiate(projectileTemplate, pos, rot);
   if (!o) return;
   for (HitscanBullet* b : o->GetComponentsInChildren<HitscanBullet>(true)) b->originator = PlayerRoot(player());

@@ -25,7 +25,7 @@ TEST(DataFilesAtStart, AnyBrokenFileStopsTheGameWithItsPathAndValue) {
   const char* source = std::getenv("ASH_SOURCE_DIR");
   ASSERT_TRUE(source) << "ctest sets ASH_SOURCE_DIR";
   const fs::path shipped = fs::path(source) / "data";
-  for (const char* broken : {"missions.json", "weapons.json", "tutorial.json", "links.json"}) {
+  for (const char* broken : {"missions.json", "weapons.json", "tutorial.json", "links.json", "zombies.json"}) {
     SCOPED_TRACE(broken);
     const fs::path data = TempDir("data");
     for (const auto& entry : fs::directory_iterator(shipped)) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "game/content/ZombieKinds.h"
 #include "game/economy/GunScriptableTables.h"
 #include "game/social/GameLinks.h"
 #include "game/state/DataFile.h"
@@ -31,6 +32,8 @@ const Loader kLoaders[] = {
      R"({"TutorialString": ["a", [1, -1e309]]})", "TutorialString[1][1]"},
     {"links", [](const std::string& t, std::string& e) { return bool(GameLinks::Parse(t, "f.json", e)); },
      R"({"storePage": 1E+400})", "storePage"},
+    {"zombies", [](const std::string& t, std::string& e) { return bool(ZombieKinds::Parse(t, "f.json", e)); },
+     R"({"kinds": {"MaleZombie": {"health": 1e309}}})", "kinds.MaleZombie.health"},
 };
 
 TEST(DataFiles, NumbersBeyondADoubleAreRefusedWhereTheySit) {

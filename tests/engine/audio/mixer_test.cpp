@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <chrono>
 #include <thread>
+#include <vector>
 
 #include "engine/audio/audio.h"
 
@@ -258,21 +260,45 @@ TEST(Mixer, MixingOnAnotherThreadWhileTheGameChangesSources) {
   Mix mix;
   auto clip = Tone(0.05f);
   std::atomic<bool> done{false};
+  std::atomic<int> blocks{0}, loud{0}, broken{0};
   std::thread device([&] {
     std::vector<float> buf(256 * 2);
-    while (!done) mix.sys.MixInto(buf.data(), 256, kRate);
+    while (!done) {
+      mix.sys.MixInto(buf.data(), 256, kRate);
+      float peak = 0;
+      bool finite = true;
+      for (float v : buf) {
+        finite = finite && std::isfinite(v);
+        peak = std::max(peak, std::abs(v));
+      }
+      ++blocks;
+      if (!finite || peak > 1.0f) ++broken;
+      if (peak > 0.05f) ++loud;
+    }
   });
+  std::vector<GameObject*> kept;
   for (int i = 0; i < 400; ++i) {
     AudioSource& s = mix.Source(clip);
     s.Play();
     s.PlayOneShot(clip);
     if (i % 3 == 0) s.Stop();
     if (i % 2 == 0) mix.world.Destroy(s.gameObject());
+    else kept.push_back(&s.gameObject());
     mix.world.Frame();
+    // Let the device thread take a turn now and then, so mixing and changes really interleave.
+    if (i % 20 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   done = true;
   device.join();
-  SUCCEED();
+  EXPECT_GT(blocks.load(), 0);
+  EXPECT_EQ(broken.load(), 0) << "samples that are not numbers or pass full scale";
+  EXPECT_GT(loud.load(), 0) << "the sources playing during the run were heard";
+
+  // Once every source is gone the mix fades to silence.
+  for (GameObject* o : kept) mix.world.Destroy(*o);
+  mix.world.Frame();
+  const std::vector<float> after = mix.Render(0.1);
+  EXPECT_EQ(Peak(after, 0.02), 0.0f);
 }
 
 }  // namespace

@@ -1,12 +1,18 @@
 // The SDL device output: opens on the dummy driver, pulls from the mixer, fails cleanly.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_output.h"
+#include "engine/core/log.h"
 
 using namespace ash;
 
@@ -56,6 +62,55 @@ TEST(AudioOutput, MissingDriverReportsAndTheGameGoesOn) {
   s->Play();
   world.RunFor(0.5);
   EXPECT_TRUE(s->isPlaying()) << "the model keeps time without a device";
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// What the process writes to stdout and stderr (the log included) while `fn` runs.
+template <class Fn>
+std::string OutputOf(Fn fn) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  char path[] = "/tmp/ashgrave-output-XXXXXX";
+  const int file = mkstemp(path);
+  const int savedOut = dup(STDOUT_FILENO), savedErr = dup(STDERR_FILENO);
+  dup2(file, STDOUT_FILENO);
+  dup2(file, STDERR_FILENO);
+  fn();
+  spdlog::default_logger()->flush();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  dup2(savedOut, STDOUT_FILENO);
+  dup2(savedErr, STDERR_FILENO);
+  close(savedOut);
+  close(savedErr);
+  std::string text;
+  lseek(file, 0, SEEK_SET);
+  char buf[4096];
+  for (ssize_t n; (n = read(file, buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
+  close(file);
+  unlink(path);
+  return text;
+}
+
+// Without a sound device (or with one), searching for it through the real drivers prints nothing
+// but the game's own single log line: the sound libraries' chatter is kept off the terminal.
+TEST(AudioOutput, SearchingTheRealDriversPrintsAtMostOneLine) {
+  for (const char* driver : {"alsa", "pulseaudio", "no-such-driver"}) {
+    SCOPED_TRACE(driver);
+    setenv("SDL_AUDIODRIVER", driver, 1);
+    VirtualClock clock;
+    World world(clock);
+    bool started = false;
+    const std::string out = OutputOf([&] { started = StartAudioOutput(world); });
+    StopAudioOutput();
+    size_t lines = 0;
+    for (char c : out) lines += c == '\n';
+    EXPECT_LE(lines, 1u) << out;
+    EXPECT_EQ(out.find("ALSA lib"), std::string::npos) << out;
+    if (!started) {
+      EXPECT_NE(out.find("no sound"), std::string::npos) << out;
+    }
+  }
   setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 

@@ -64,7 +64,19 @@ std::string VmFlagsAt(const void* p) {
   return "";
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ASH_TEST_SANITIZED_HEAP 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ASH_TEST_SANITIZED_HEAP 1
+#endif
+
 TEST(HeapHugePages, GrowthIsAdvisedAndMemoryStaysUsable) {
+#ifdef ASH_TEST_SANITIZED_HEAP
+  GTEST_SKIP() << "the address sanitizer's allocator replaces the C library's heap";
+#endif
   ASSERT_TRUE(memory::EnableHeapHugePages());
   EXPECT_TRUE(memory::EnableHeapHugePages()) << "idempotent";
   const size_t before = memory::AdvisedHeapBytes();

@@ -113,9 +113,11 @@ TEST(GunManager, ASecondKeeperRemovesItself) {
   k.Launch();
   ash::GameObject& copy = k.w().CreateObject("GunManager copy");
   copy.AddComponent<GunManager>();
+  const ash::Ref<ash::GameObject> handle = copy.self();  // the object itself is freed once destroyed
   k.w().Frame();
   EXPECT_EQ(GunManager::instance.get(), k.gm);
-  EXPECT_TRUE(copy.destroyed() || !k.w().Find("GunManager copy"));
+  EXPECT_FALSE(handle) << "the copy destroyed its own object";
+  EXPECT_FALSE(k.w().Find("GunManager copy"));
 }
 
 }  // namespace

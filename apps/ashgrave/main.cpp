@@ -8,6 +8,7 @@
 #include "apps/ashgrave/PrefsCommand.h"
 #include "game/autoplay/BotHands.h"
 #include "game/menu/UIManager.h"
+#include "game/online/OnlineService.h"
 #include "game/scenes/GameSetup.h"
 #include "game/scenes/Scenes.h"
 
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
   cli.add_flag("--autoplay", opt.autoplay, "Let the bot play");
   cli.add_option("--server", opt.server,
                  "HOST:PORT of ashgrave-server for remote values, analytics and accounts (default: the stored "
-                 "setting RemoteServer; none: the built-in values)");
+                 "setting RemoteServer; none: the built-in values), and for online rooms (none: one inside the game)");
   std::string botDevice;
   cli.add_option("--autoplay-device", botDevice,
                  "How the bot plays a level: actions (default), keyboard (mouse and keys), gamepad, touch");
@@ -56,6 +57,13 @@ int main(int argc, char** argv) {
   std::vector<std::string> prefsArgs;
   prefsCmd->add_option("args", prefsArgs, "list | get KEY | set KEY TYPE VALUE | clear");
   prefsCmd->add_option("--data-dir", opt.dataDir, "Data directory");
+
+  // Online play.
+  int onlineChar = -1;
+  cli.add_flag("--online", OnlineOptions::online, "With --autoplay: play an online match (real time, also headless)");
+  cli.add_option("--char", onlineChar, "The online character, 0 or 1")->check(CLI::Range(0, 1));
+  cli.add_option("--room-wait", OnlineOptions::roomWait, "Seconds a room waits for opponents")->check(CLI::Range(0.0, 3600.0));
+  cli.add_option("--match-seconds", OnlineOptions::matchSeconds, "Seconds of an online match")->check(CLI::Range(1.0, 3600.0));
 
   try {
     cli.parse(argc, argv);
@@ -90,6 +98,9 @@ int main(int argc, char** argv) {
     }
     opt.frameStep = *step;
   }
+  OnlineService::server = opt.server;  // one HOST:PORT reaches the rooms and the HTTP side
+  OnlineOptions::charNo = onlineChar;
+  opt.realTime = OnlineOptions::online;
   if (!botDevice.empty()) {
     const auto device = bot::ParseDevice(botDevice);
     if (!device) {

@@ -84,7 +84,7 @@ int RunApp(const AppOptions& options, const GameSetup& setup) {
   // --virtual-clock as fast as they go, a window paced to real time (below). A slow or fast
   // machine therefore plays the same game, frame for frame, as a headless run with the same seed.
   auto clock = std::make_unique<VirtualClock>(options.frameStep);
-  const bool paced = !options.headless && !options.virtualClock;
+  const bool paced = (!options.headless || options.realTime) && !options.virtualClock;
   auto worldPtr = std::make_unique<World>(*clock, options.seed);
   World& world = *worldPtr;
 
@@ -174,7 +174,7 @@ int RunApp(const AppOptions& options, const GameSetup& setup) {
     double givenUp = 0;  // seconds of real time the game let go when the machine could not keep up
     bool running = true;
     while (running && !world.quitRequested) {
-      if (!frontend->PumpEvents()) break;
+      if (frontend && !frontend->PumpEvents()) break;  // a headless real-time run has none
       const double owed = wall.Now() - givenUp - clock->Now();
       int frames = int(owed / options.frameStep);
       if (frames < 1) {

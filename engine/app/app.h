@@ -26,6 +26,7 @@ struct AppOptions {
   bool showFps = false;
   bool virtualClock = false;  // a window not paced to real time: as fast as it draws (screenshots)
   double frameStep = 1.0 / 60.0;  // seconds of the virtual clock per frame; every run steps by it
+  bool realTime = false;      // headless paced to real time too (online play follows the server's clock)
   // Game time, PNG path; a relative path lies under the data directory.
   std::vector<std::pair<double, std::string>> screenshots;
   std::string startScene;  // empty: the game's first scene

@@ -310,8 +310,11 @@ void UIManager::MoreGames() {
 }
 
 void UIManager::OpenMultiplayerPanel() {
-  // The online lobby (its panels, the character and the banner) is not part of this build; the
-  // offline menu stays up rather than leaving an empty screen.
+  if (openOnlinePanel) {
+    openOnlinePanel();
+    return;
+  }
+  // Without the lobby the offline menu stays up rather than leaving an empty screen.
   log::info("UIManager: online play is not available in this build");
 }
 

@@ -81,6 +81,8 @@ class UIManager : public ash::Component {
   void RateUSButtonClick();
   void MoreGames();
   void OpenMultiplayerPanel();
+  // Set by the game when the online lobby exists: opens its panel.
+  static inline std::function<void()> openOnlinePanel;
   void ChangeButtonPos(float adpixelunit);
 
   // The rate check (started by the first run): first run stores the date, later runs open the

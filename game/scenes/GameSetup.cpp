@@ -10,6 +10,7 @@
 #include "engine/prefs/prefs.h"
 #include "game/ads/HouseAds.h"
 #include "game/autoplay/AutoplayDirector.h"
+#include "game/autoplay/OnlineBot.h"
 #include "game/content/Cache.h"
 #include "game/content/Clips.h"
 #include "game/content/ZombieKinds.h"
@@ -18,7 +19,9 @@
 #include "game/economy/GunScriptableTables.h"
 #include "game/flow/SaveNotice.h"
 #include "game/levelplay/AUDIOCONTROLLER.h"
+#include "game/online/OnlineService.h"
 #include "game/remoteconfig/RemoteConfigSystem.h"
+#include "game/scenes/OnlineScene.h"
 #include "game/scenes/Scenes.h"
 #include "game/social/GameLinks.h"
 #include "game/state/DataPath.h"
@@ -63,6 +66,8 @@ bool SetupGame(AppContext& ctx, std::string& firstScene, std::string& error) {
   for (int m = 1; m <= 5; ++m)
     w.scenes.Register("ZombieBg" + std::to_string(m), [m](World& w, Scene&) { BuildLevelScene(w, m); });
   w.scenes.Register(kTutorialScene, [data](World& w, Scene&) { BuildTutorialScene(w, *data); });
+  w.scenes.Register(kOnlineMatchScene, [](World& w, Scene&) { BuildOnlineMatchScene(w); });
+  RegisterOnlineTemplates(w);
   w.resources.Register(EnvironmentTemplate());
   ash::fps::RegisterKitSandbox(w.scenes);  // `--scene KitSandbox`: the weapons test range
 
@@ -91,11 +96,14 @@ bool SetupGame(AppContext& ctx, std::string& firstScene, std::string& error) {
     fps.AddComponent<FpsDisplay>();
     w.DontDestroyOnLoad(fps);
   }
-  if (ctx.options.autoplay) {
+  if (ctx.options.autoplay && OnlineOptions::online) {
+    w.CreateObject("OnlineAutoplay").AddComponent<OnlineBot>();
+  } else if (ctx.options.autoplay) {
     GameObject& bot = w.CreateObject("Autoplay");
     bot.AddComponent<AutoplayDirector>();
   }
-  firstScene = kSplashScene;
+  // An online run goes straight to the lobby's menu (the splash is for the campaign's road).
+  firstScene = OnlineOptions::online ? kMenuScene : kSplashScene;
   if (!ctx.options.level.empty()) {
     int mission = 0, level = 0;
     char colon = 0;

@@ -13,6 +13,7 @@
 #include "game/menu/UIleantranslateCustom.h"
 #include "game/scenes/EconomyPages.h"
 #include "game/scenes/SocialPanels.h"
+#include "game/scenes/OnlineScene.h"
 #include "game/scenes/Scenes.h"
 #include "game/scenes/UiBuild.h"
 #include "game/state/GameManager.h"
@@ -183,6 +184,8 @@ void BuildHomePage(World& w, GameObject& canvas, UIManager* ui) {
             TextAnchor::MiddleCenter, Color{0.85f, 0.80f, 0.72f, 1});
   Button& play = MenuButton(w, centre, "PlayButton", ui::Place::At({0.5f, 0}, {0, 80}, {360, 110}), "PLAY",
                             Color{0.62f, 0.12f, 0.08f, 1}, ui, &UIManager::LocalPLyerbuttonclicked, 56);
+  MenuButton(w, centre, "OnlineButton", ui::Place::At({0.5f, 0}, {0, 0}, {300, 56}), "ONLINE",
+             Color{0.14f, 0.30f, 0.40f, 1}, ui, &UIManager::OpenMultiplayerPanel, 28);
   Animate(centre);
   ui->home.push_back(centre.self());
 
@@ -359,6 +362,7 @@ void BuildMenuScene(World& w, const GameData& data) {
   GameObject& canvas = ui::Canvas(w, "MenuCanvas");
   auto* ui = w.CreateObject("UIManager").AddComponent<UIManager>();
   ui->offLinecanvas = canvas.self();
+  AddOnlineLobby(w, canvas);
 
   // Pages in PageState order; each list is what the menu shows and hides for that page.
   BuildHomePage(w, canvas, ui);

@@ -47,6 +47,7 @@ class Utility {
   static inline const std::string LAST_UNLOCKED_LEVEL = "LastUnlockedLevel";  // current level suffix
   static inline const std::string GAMECOMPLETE = GAME_NAME + "GameComplete";  // reserved
   static inline const std::string Firsttime = GAME_NAME + "Firsttime";        // int, default 0
+  static inline const std::string SELECTEDCHARACTER = "SELECTEDCHARACTER";  // int 0/1, default 0: the online character
   static inline const std::string FirstInstall = GAME_NAME + "Firstinstall";  // reserved
   static inline const std::string POINTS = GAME_NAME + "POINTS";              // reserved
   static inline const std::string ISCOMPLETED = GAME_NAME + "ISCOMPLETED";    // mission completed suffix

@@ -1,0 +1,74 @@
+#include "game/online/CharacterInitializer.h"
+
+#include "engine/core/log.h"
+#include "engine/physics/physics_world.h"
+#include "engine/platform/input.h"
+#include "game/online/ZombieHealthNew.h"
+#include "kits/character/locomotion.h"
+
+using namespace ash;
+
+void CharacterInitializer::Awake() {
+  auto* v = gameObject().GetComponent<character::NetworkView>();
+  if (!v) return;
+  view = v->self<character::NetworkView>();
+  v->ObserveInt([this] { return int32_t(score); }, [this](int32_t s) { score = s; });
+}
+
+void CheckLocalPlayer::Start() {
+  auto* v = gameObject().GetComponent<character::NetworkView>();
+  if (v && !v->IsMine()) {
+    if (canvasForVirtualControl) canvasForVirtualControl->SetActive(false);
+    log::info("remote");
+    return;
+  }
+  // The local player sees through its character's eyes.
+  if (GameObject* cam = world().FindWithTag("MainCamera")) {
+    cam->transform().SetParent(&transform(), false);
+    cam->transform().SetLocalPosition(eye);
+    cam->transform().SetLocalRotation(Quat(1, 0, 0, 0));
+  }
+}
+
+void OnlinePlayerWeapon::Start() {
+  auto* loco = gameObject().GetComponent<character::CharacterLocomotion>();
+  auto* use = loco ? loco->GetAbility<character::UseAbility>() : nullptr;
+  if (use) use->use = [this] { Shoot(); };
+}
+
+void OnlinePlayerWeapon::Shoot() {
+  auto* look = gameObject().GetComponent<character::LocalLookSource>();
+  if (!look || !look->target || !look->target->activeInHierarchy()) return;
+  GameObject* struck = look->target.get();
+  auto* health = struck->GetComponentInParent<ZombieHealthNew>();
+  if (!health || !health->IsAlive()) return;
+  ++shots_;
+  const Vec3 from = transform().position(), to = struck->transform().position();
+  const Vec3 d = to - from;
+  health->Damage(damage, to, glm::length(d) > 0 ? glm::normalize(d) : Vec3(0, 0, 1), 0, 1, 0, &gameObject(), struck);
+}
+
+void OnlinePlayerInput::Update() {
+  auto* v = gameObject().GetComponent<character::NetworkView>();
+  if (v && !v->IsMine()) return;
+  auto* loco = gameObject().GetComponent<character::CharacterLocomotion>();
+  if (!loco) return;
+  loco->yaw += Input::GetAxis("Mouse X") * turnPerUnit;
+  const float rad = loco->yaw * 0.0174532925f;
+  const Vec3 forward(std::sin(rad), 0, std::cos(rad)), right(std::cos(rad), 0, -std::sin(rad));
+  loco->moveInput = (forward * Input::GetAxis("Vertical") + right * Input::GetAxis("Horizontal")) * walkSpeed;
+  auto* use = loco->GetAbility<character::UseAbility>();
+  if (!use) return;
+  if (!Input::GetButton("Fire")) {
+    // Let go: stop, unless someone else (the autoplay) holds the trigger through the ability.
+    if (firing_) loco->TryStopAbility(use);
+    firing_ = false;
+    return;
+  }
+  firing_ = true;
+  RaycastHit hit;
+  auto* look = gameObject().GetComponent<character::LocalLookSource>();
+  if (look && Physics::Raycast(world(), transform().position() + eye, forward, range, targetMask, hit) && hit.transform)
+    look->target = hit.transform->gameObject().self();
+  loco->TryStartAbility(use);
+}

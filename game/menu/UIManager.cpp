@@ -312,6 +312,7 @@ void UIManager::MoreGames() {
 void UIManager::OpenMultiplayerPanel() {
   if (openOnlinePanel) {
     openOnlinePanel();
+    if (AdMob* ads = AdMob::instance.get()) ads->ShowBannerAdAtBottom();
     return;
   }
   // Without the lobby the offline menu stays up rather than leaving an empty screen.

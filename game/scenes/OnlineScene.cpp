@@ -10,6 +10,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render.h"
+#include "game/menu/ButtonSetPosition.h"
 #include "game/menu/UIManager.h"
 #include "game/online/AIPlayerSpawner.h"
 #include "game/online/CharacterInitializer.h"
@@ -20,6 +21,7 @@
 #include "game/online/OnlineService.h"
 #include "game/online/SpawnZombieManager.h"
 #include "game/online/ZombieHealthNew.h"
+#include "game/remoteconfig/FireBaseController.h"
 #include "game/scenes/LevelParts.h"
 #include "game/scenes/Scenes.h"
 #include "game/scenes/UiBuild.h"
@@ -182,6 +184,7 @@ void AddOnlineLobby(World& w, GameObject& menuCanvas) {
   connect.onClick.Add(m, [m] { m->Connect(); });
   m->m_ConnectButton = connect.self<Button>();
   m->connectButton = connect.gameObject().self();
+  connect.gameObject().AddComponent<ButtonSetPosition>();  // above the banner when the panel first opens
   // The matching page: the room countdown, the three seats, the status lines.
   GameObject& matching = ui::Node(w, panel, "MatchingPanel", ui::Place::Fill());
   m->matchingPanel = matching.self();
@@ -235,5 +238,9 @@ void AddOnlineLobby(World& w, GameObject& menuCanvas) {
   panel.SetActive(false);
   UIManager::openOnlinePanel = [] {
     if (MenuManager::instance) MenuManager::instance->OpenMultiplayerPanel();
+  };
+  // The lobby sits below the remote-configuration area; the match start reaches it through here.
+  MenuManager::MultiplayerGameStartLogEvent = [] {
+    if (FireBaseController::instance) FireBaseController::instance->MultiplayerGameStartLogEvent();
   };
 }

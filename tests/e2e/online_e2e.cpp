@@ -4,7 +4,9 @@
 // match does not stop the others.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <regex>
@@ -86,6 +88,35 @@ Client StartClient(uint16_t port, const std::string& name, int charNo, const std
   return c;
 }
 
+// Waits (at most `seconds`) until a client's trace says it sits in a room. "Join a random room"
+// creates one when none is open, so clients that ask at the same moment may each make their own
+// room; the first client is let in first, so the others find its room (as players joining a
+// waiting room do), however slowly this machine starts the processes.
+bool WaitUntilInRoom(const Client& c, double seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < until) {
+    std::ifstream in(c.trace);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (text.str().find("\"room_joined\"") != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
+std::vector<Client> StartThreeClients(uint16_t port, const std::string& name, bool alternateChars,
+                                      const std::string& matchSeconds) {
+  std::vector<Client> clients;
+  for (int i = 0; i < 3; ++i) {
+    clients.push_back(StartClient(port, name + std::to_string(i), alternateChars ? i % 2 : 0, "30", matchSeconds));
+    if (i == 0) {
+      EXPECT_TRUE(WaitUntilInRoom(clients[0], 20)) << "the first client never joined a room";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  }
+  return clients;
+}
+
 }  // namespace
 
 TEST(OnlineE2E, ThreeClientsMeetPlayAgreeAndOnlyWinnersArePaid) {
@@ -93,11 +124,7 @@ TEST(OnlineE2E, ThreeClientsMeetPlayAgreeAndOnlyWinnersArePaid) {
   Child server({Server(), "--port", std::to_string(port), "--bind", "127.0.0.1", "--data-dir", TempPath("online-srv")},
                TempPath("online-srv.out"));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  std::vector<Client> clients;
-  for (int i = 0; i < 3; ++i) {
-    clients.push_back(StartClient(port, "online" + std::to_string(i), i % 2, "30", "8"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  }
+  std::vector<Client> clients = StartThreeClients(port, "online", true, "8");
   std::vector<Result> results;
   for (auto& c : clients) {
     EXPECT_EQ(c.child->Wait(60), 0) << c.child->Output().substr(0, 2000);
@@ -127,11 +154,7 @@ TEST(OnlineE2E, AClientKilledMidMatchDoesNotStopTheOthers) {
   Child server({Server(), "--port", std::to_string(port), "--bind", "127.0.0.1", "--data-dir", TempPath("online-srv2")},
                TempPath("online-srv2.out"));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  std::vector<Client> clients;
-  for (int i = 0; i < 3; ++i) {
-    clients.push_back(StartClient(port, "online-k" + std::to_string(i), 0, "30", "10"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  }
+  std::vector<Client> clients = StartThreeClients(port, "online-k", false, "10");
   // The master goes in the middle of the match.
   bool inMatch = false;
   for (int i = 0; i < 400 && !inMatch; ++i) {

@@ -63,27 +63,26 @@ AdObject::~AdObject() {
   service_->provider().Destroy(handle_);
 }
 
-void BannerView::Deliver(const AdEvent& e) {
+namespace {
+
+// Banners and interstitials report the same five events; anything else is not theirs and is dropped.
+template <class Ad>
+void DeliverDisplayEvent(Ad& ad, const AdEvent& e) {
   switch (e.type) {
-    case AdEventType::Loaded: OnAdLoaded(); break;
-    case AdEventType::FailedToLoad: OnAdFailedToLoad(e.message); break;
-    case AdEventType::Opening: OnAdOpening(); break;
-    case AdEventType::Closed: OnAdClosed(); break;
-    case AdEventType::LeftApplication: OnAdLeavingApplication(); break;
+    case AdEventType::Loaded: ad.OnAdLoaded(); break;
+    case AdEventType::FailedToLoad: ad.OnAdFailedToLoad(e.message); break;
+    case AdEventType::Opening: ad.OnAdOpening(); break;
+    case AdEventType::Closed: ad.OnAdClosed(); break;
+    case AdEventType::LeftApplication: ad.OnAdLeavingApplication(); break;
     default: break;
   }
 }
 
-void InterstitialAd::Deliver(const AdEvent& e) {
-  switch (e.type) {
-    case AdEventType::Loaded: OnAdLoaded(); break;
-    case AdEventType::FailedToLoad: OnAdFailedToLoad(e.message); break;
-    case AdEventType::Opening: OnAdOpening(); break;
-    case AdEventType::Closed: OnAdClosed(); break;
-    case AdEventType::LeftApplication: OnAdLeavingApplication(); break;
-    default: break;
-  }
-}
+}  // namespace
+
+void BannerView::Deliver(const AdEvent& e) { DeliverDisplayEvent(*this, e); }
+
+void InterstitialAd::Deliver(const AdEvent& e) { DeliverDisplayEvent(*this, e); }
 
 void RewardedAd::Deliver(const AdEvent& e) {
   switch (e.type) {

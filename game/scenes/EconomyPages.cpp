@@ -516,17 +516,18 @@ PageObjects BuildShopPage(World& w, GameObject& canvas) {
     Image& c = ui::Panel(w, tab, name, ui::Place::At({0.5f, 0.5f}, {0, 0}, {420, 320}), kCard);
     GameObject& g = c.gameObject();
     ui::Panel(w, g, "Coin", ui::Place::At({0.5f, 1}, {0, -80}, {90, 90}), coin).raycastTarget = false;
-    Text& label = ui::Label(w, g, "Amount", ui::Place::At({0.5f, 0.5f}, {0, -10}, {380, 50}), "", 38,
-                            TextAnchor::MiddleCenter, coin);
-    label.bold = true;
+    // The offer writes its record ("500Gold") into `Amount`; "AmountShown" reads "500 GOLD".
+    Ref<Text> label = ui::RecordText(w, g, "Amount", ui::Place::At({0.5f, 0.5f}, {0, -10}, {380, 50}), 38,
+                                     TextAnchor::MiddleCenter, coin);
+    g.transform().Find("AmountShown")->gameObject().GetComponent<Text>()->bold = true;
     ui::Label(w, g, "Hint", ui::Place::At({0.5f, 0.5f}, {0, -52}, {380, 26}), "FREE FOR WATCHING A VIDEO", 16,
               TextAnchor::MiddleCenter, kDim);
     auto* item = g.AddComponent<ShopItem>();
     item->itemName = ShopItem::kWatchVideo;
     item->coinType = type;
     (type == ShopItem::CoinType::CASH ? item->cashAmount : item->goldAmount) = amount;
-    item->coinText = label.self<Text>();
-    label.text = item->Label();
+    item->coinText = label;
+    label->text = item->Label();
     Bind(ui::MakeButton(w, g, name + "Button", ui::Place::At({0.5f, 0}, {0, 50}, {280, 62}), "WATCH VIDEO", ui::kGo, 24),
          *item, &ShopItem::Buy);
   };

@@ -218,8 +218,9 @@ void BuildTutorialScene(World& w, const GameData& data) {
   textPanel.gameObject().AddComponent<InterfaceAnimator>()->hideOnDisappear = false;
   textPanel.gameObject().SetActive(false);
 
-  // Drag hint (points at the zombie to find).
-  GameObject& hint = ui::Node(w, canvas, "DragHint", ui::Place::At({0.5f, 0.5f}, {0, -130}, {300, 60}));
+  // Drag hint (points at the zombie to find), below the intro panel's continue button (the panel
+  // spans 180 reference px either side of the centre) and above the health-kit button.
+  GameObject& hint = ui::Node(w, canvas, "DragHint", ui::Place::At({0.5f, 0.5f}, {0, -228}, {300, 48}));
   Text& hintLabel = ui::Label(w, hint, "Arrow", ui::Place::Fill(), "DRAG  >>", 34, TextAnchor::MiddleCenter, Color::white());
   hintLabel.raycastTarget = false;
   hint.AddComponent<TutorialHint>()->label = hintLabel.self<Text>();

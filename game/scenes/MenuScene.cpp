@@ -71,6 +71,14 @@ GameObject& BuildMissionMap(World& w, GameObject& canvas) {
   return map.gameObject();
 }
 
+// The gold coin or the cash note, as an image named "Coin".
+void CoinMark(World& w, GameObject& parent, const ui::Place& place, bool gold) {
+  Image& img = ui::Panel(w, parent, "Coin", place, Color::white());
+  img.sprite = CurrencyPicture(gold);
+  img.spriteName = img.sprite->name;
+  img.raycastTarget = false;
+}
+
 // A picture of a model, taken when it is first shown (RawImage + ModelPicture).
 RawImage& ModelShot(World& w, GameObject& parent, const std::string& name, const ui::Place& place,
                     const Template& model, const SnapshotFraming& framing) {
@@ -142,7 +150,7 @@ GameObject& BuildObjectivePage(World& w, GameObject& canvas, UIManager* menu) {
   // The reward, centre: gold and cash each with its coin and caption, the value apart.
   auto reward = [&](const std::string& name, float y, const std::string& caption, Color coin) -> Ref<Text> {
     Image& row = ui::Panel(w, p, name + "Row", ui::Place::At({0.5f, 0}, {0, y}, {280, 44}), kCard);
-    ui::Panel(w, row.gameObject(), "Coin", ui::Place::At({0, 0.5f}, {24, 0}, {24, 24}), coin).raycastTarget = false;
+    CoinMark(w, row.gameObject(), ui::Place::At({0, 0.5f}, {26, 0}, {30, 30}), coin == ui::kGold);
     ui::Label(w, row.gameObject(), name + "Caption", ui::Place::At({0, 0.5f}, {100, 0}, {100, 36}), caption, 22,
               TextAnchor::MiddleLeft, coin);
     return ui::Label(w, row.gameObject(), name, ui::Place::At({1, 0.5f}, {-70, 0}, {110, 36}), "", 26,
@@ -218,22 +226,25 @@ void BuildTopBar(World& w, GameObject& canvas, UIManager* ui) {
   b.transform().Find("PageHeadingShown")->gameObject().GetComponent<Text>()->bold = true;
 
   // Consumables: the counters open the shop's items tab.
-  auto counter = [&](const std::string& name, float x, const std::string& caption, Color c) -> Ref<Text> {
+  auto counter = [&](const std::string& name, float x, const std::string& caption, bool grenade) -> Ref<Text> {
     Button& btn = MenuButton(w, b, name, ui::Place::At({1, 0.5f}, {x, 0}, {110, 46}), "", Color{0.12f, 0.12f, 0.15f, 1},
                              ui, &UIManager::ItemButtonClicked);
-    ui::Panel(w, btn.gameObject(), "Icon", ui::Place::At({0, 0.5f}, {20, 0}, {26, 26}), c);
+    Image& icon = ui::Panel(w, btn.gameObject(), "Icon", ui::Place::At({0, 0.5f}, {20, 0}, {30, 30}), Color::white());
+    icon.sprite = ConsumablePicture(grenade);
+    icon.spriteName = icon.sprite->name;
+    icon.raycastTarget = false;
     ui::Label(w, btn.gameObject(), "Caption", ui::Place::At({0, 0.5f}, {72, 11}, {70, 20}), caption, 13);
     return ui::Label(w, btn.gameObject(), "Count", ui::Place::At({0, 0.5f}, {72, -8}, {60, 26}), "0", 22,
                      TextAnchor::MiddleCenter, Color::white()).self<Text>();
   };
-  ui->granadeText = counter("GranadeItemButton", -645, "GRENADE", Color{0.35f, 0.45f, 0.25f, 1});
-  ui->healthKitText = counter("HealthKitItemButton", -525, "MEDKIT", Color{0.80f, 0.20f, 0.20f, 1});
+  ui->granadeText = counter("GranadeItemButton", -645, "GRENADE", true);
+  ui->healthKitText = counter("HealthKitItemButton", -525, "MEDKIT", false);
 
   // Currencies: each with its own shop tab; a plus button beside each.
   auto currency = [&](const std::string& name, float x, const std::string& caption, Color c,
                       void (UIManager::*action)()) -> Ref<Text> {
     Image& box = ui::Panel(w, b, name + "Box", ui::Place::At({1, 0.5f}, {x, 0}, {170, 46}), Color{0.12f, 0.12f, 0.15f, 1});
-    ui::Panel(w, box.gameObject(), "Coin", ui::Place::At({0, 0.5f}, {22, 0}, {28, 28}), c);
+    CoinMark(w, box.gameObject(), ui::Place::At({0, 0.5f}, {22, 0}, {32, 32}), c == ui::kGold);
     ui::Label(w, box.gameObject(), "Caption", ui::Place::At({0, 0.5f}, {85, 12}, {70, 18}), caption, 12,
               TextAnchor::MiddleLeft, c);
     Text& value = ui::Label(w, box.gameObject(), "Value", ui::Place::At({0, 0.5f}, {95, -7}, {94, 28}), "0", 22,
@@ -258,7 +269,7 @@ void BuildHomePage(World& w, GameObject& canvas, UIManager* ui) {
   title.bold = true;
   ui::Label(w, centre, "Tagline", ui::Place::At({0.5f, 1}, {0, -150}, {600, 30}), "THE DEAD WALK THE ASH", 22,
             TextAnchor::MiddleCenter, Color{0.85f, 0.80f, 0.72f, 1});
-  Button& play = MenuButton(w, centre, "PlayButton", ui::Place::At({0.5f, 0}, {0, 80}, {360, 110}), "PLAY",
+  Button& play = MenuButton(w, centre, "PlayButton", ui::Place::At({0.5f, 0}, {0, 96}, {360, 110}), "PLAY",
                             Color{0.62f, 0.12f, 0.08f, 1}, ui, &UIManager::LocalPLyerbuttonclicked, 56);
   MenuButton(w, centre, "OnlineButton", ui::Place::At({0.5f, 0}, {0, 0}, {300, 56}), "ONLINE",
              Color{0.14f, 0.30f, 0.40f, 1}, ui, &UIManager::OpenMultiplayerPanel, 28);

@@ -447,6 +447,9 @@ void BuildMenuScene(World& w, const GameData& data) {
   w.CreateObject("Environment").AddComponent<InstantiateEnv>();
 
   GameObject& canvas = ui::Canvas(w, "MenuCanvas");
+  // Landscape only: the pages are laid out against the height (720 reference px under the top
+  // bar at any aspect); a wider screen gives them room at the sides.
+  canvas.GetComponent<ash::Canvas>()->matchWidthOrHeight = 1;
   auto* ui = w.CreateObject("UIManager").AddComponent<UIManager>();
   ui->offLinecanvas = canvas.self();
   AddOnlineLobby(w, canvas);

@@ -11,6 +11,7 @@
 #include "engine/ui/font.h"
 #include "engine/ui/layout_check.h"
 #include "game/economy/ShopController.h"
+#include "game/levelplay/Gameplay.h"
 #include "game/menu/UIManager.h"
 #include "game/scenes/GameSetup.h"
 #include "game/tutorial/TutorialController.h"
@@ -56,6 +57,16 @@ const Screen kScreens[] = {
     {"tutorial intro", "ZombieBg1Tutorial", nullptr, nullptr, ""},
     {"tutorial first lesson", "ZombieBg1Tutorial", nullptr,
      [](World&) { TutorialController::instance->ContinueButtonClicekd(); }, ""},
+    {"tutorial map lesson", "ZombieBg1Tutorial", nullptr,
+     [](World&) {
+       TutorialController& t = *TutorialController::instance;
+       t.ContinueButtonClicekd();
+       t.textTutorial->SetActive(true);
+       t.tutorialtextAndindicator->text = t.TutorialString.at(4);  // the longest lesson text
+       t.tutorailMAp->SetActive(true);
+     },
+     ""},
+    {"level shop", "ZombieBg1Tutorial", nullptr, [](World&) { Gameplay::instance->OpenShop(); }, "HUD/ShopPage"},
     {"splash story", "Splash", nullptr, nullptr, "", 12.0},
 };
 

@@ -120,8 +120,14 @@ Vec3 ShotDirection(const ash::fps::DamageInfo& info, const Vec3& point) {
   return Vec3(0, 0, 1);
 }
 
-// A short red cloud at the wound: reads as a hit from afar, where the droplets are a few pixels.
+// A short red cloud at the wound: reads as a hit from afar, where the droplets are a few pixels
+// and the crosshair covers the wound. Larger with the distance from the main camera (up to 2.5
+// times beyond 15 m), so that it shows around the crosshair far off without hiding a zombie
+// close by.
 void Mist(ash::World& world, const Vec3& point, const Vec3& dir, float strength) {
+  float reach = 1;
+  if (const ash::Camera* cam = ash::Camera::main(world))
+    reach = std::clamp(glm::distance(cam->transform().position(), point) / 6.0f, 1.0f, 2.5f);
   GameObject& o = world.CreateObject("BloodMist");
   o.transform().SetPosition(point - dir * 0.12f);  // just out of the wound, not inside the body
   o.transform().LookAt(point - dir);
@@ -129,8 +135,8 @@ void Mist(ash::World& world, const Vec3& point, const Vec3& dir, float strength)
   ps->main.loop = false;
   ps->main.duration = 0.1f;
   ps->main.startLifetime = {0.35f, 0.6f};
-  ps->main.startSpeed = {0.3f, 0.9f};
-  const float s = std::sqrt(std::max(strength, 0.1f));
+  ps->main.startSpeed = {0.3f * reach, 0.9f * reach};
+  const float s = std::sqrt(std::max(strength, 0.1f)) * reach;
   ps->main.startSize = {0.25f * s, 0.42f * s};
   ps->main.startColor = {0.5f, 0.01f, 0.01f, 0.8f};
   ps->endColor = {0.28f, 0.0f, 0.0f, 0};

@@ -121,13 +121,13 @@ Vec3 ShotDirection(const ash::fps::DamageInfo& info, const Vec3& point) {
 }
 
 // A short red cloud at the wound: reads as a hit from afar, where the droplets are a few pixels
-// and the crosshair covers the wound. Larger with the distance from the main camera (up to 2.5
-// times beyond 15 m), so that it shows around the crosshair far off without hiding a zombie
-// close by.
+// and the crosshair covers the wound. Scaled with the distance from the main camera (0.6 times
+// within 3.6 m, up to 2.5 times beyond 15 m), so that it shows around the crosshair far off
+// without hiding a zombie close by.
 void Mist(ash::World& world, const Vec3& point, const Vec3& dir, float strength) {
   float reach = 1;
   if (const ash::Camera* cam = ash::Camera::main(world))
-    reach = std::clamp(glm::distance(cam->transform().position(), point) / 6.0f, 1.0f, 2.5f);
+    reach = std::clamp(glm::distance(cam->transform().position(), point) / 6.0f, 0.6f, 2.5f);
   GameObject& o = world.CreateObject("BloodMist");
   o.transform().SetPosition(point - dir * 0.12f);  // just out of the wound, not inside the body
   o.transform().LookAt(point - dir);

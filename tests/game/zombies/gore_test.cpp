@@ -81,6 +81,9 @@ TEST(Gore, AShotOffHeadFliesOnTheDebrisLayerUnseenByTheAimRayAndLeavesAWound) {
   ash::GameObject& z = gw.Spawn(MC::MaleZombie, "", ash::Vec3(0, 0, 5));
   auto* h = z.GetComponent<DamageHandler_Zombie>();
   h->deathDelay = {30, 30};  // stays up while the head flies
+  ash::GameObject& wall = gw.w().CreateObject("Wall");  // 1.5 m behind the zombie
+  wall.transform().SetPosition(ash::Vec3(0, 2, 6.6f));
+  wall.AddComponent<ash::BoxCollider>()->size = ash::Vec3(10, 4, 0.2f);
   gw.w().Frame();
   ash::GameObject* head = gw.Part(z, "Body/Head");
   h->Damage(gw.Shot(*head));
@@ -93,6 +96,9 @@ TEST(Gore, AShotOffHeadFliesOnTheDebrisLayerUnseenByTheAimRayAndLeavesAWound) {
 
   gw.w().Frame();
   gw.w().Frame();
+  int onWall = 0;
+  for (const ash::DecalSet::Decal& s : ash::DecalSet::For(gw.w()).decals()) onWall += s.normal.z < -0.9f;
+  EXPECT_EQ(onWall, 1) << "the wall behind the head is splashed, facing the shooter";
   ASSERT_EQ(gw.director().activeDebris(), 1);
   const GoreDirector::Debris& d = gw.director().debris().front();
   EXPECT_EQ(d.root->layer, ash::Layers::kDebris);

@@ -425,7 +425,6 @@ void GoreDirector::DoSever(Sever& s) {
     }
   }
   const Vec3 centre = span.center();
-  root.transform().SetParent(&transform(), false);
   root.transform().SetPosition(centre);
   root.transform().SetRotation(s.rotation);
   root.transform().SetLocalScale(Vec3(1));

@@ -8,6 +8,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/effects.h"
 #include "engine/render/particles.h"
+#include "engine/render/quality.h"
 #include "kits/fps/kit.h"
 
 using ash::Color;
@@ -340,6 +341,10 @@ bool GoreDirector::AllowBlastBlood(GameObject& victim) {
   return true;
 }
 
+int GoreDirector::DebrisCap() {
+  return ash::RenderQuality::level() <= 1 ? kMaxDebris / 2 : kMaxDebris;
+}
+
 int GoreDirector::activeDebris() const {
   return int(std::count_if(debris_.begin(), debris_.end(), [](const Debris& d) { return d.root && d.root->activeSelf(); }));
 }
@@ -389,26 +394,25 @@ void GoreDirector::DoSplash(const Splash& s) {
 }
 
 GoreDirector::Debris& GoreDirector::FreeDebris() {
-  for (Debris& d : debris_)
-    if (d.root && !d.root->activeSelf()) return d;
   std::erase_if(debris_, [](const Debris& d) { return !d.root; });
-  if (int(debris_.size()) < kMaxDebris) {
-    Debris d;
-    GameObject& root = world().CreateObject("GoreDebris", &transform());
-    root.layer = ash::Layers::kDebris;
-    root.SetActive(false);
-    d.body = root.AddComponent<ash::Rigidbody>()->self<ash::Rigidbody>();
-    d.box = root.AddComponent<ash::BoxCollider>()->self<ash::BoxCollider>();
-    d.root = root.self();
-    debris_.push_back(std::move(d));
-    return debris_.back();
+  // At the cap (which the quality level may have lowered), the oldest flying parts go.
+  while (activeDebris() >= DebrisCap()) {
+    Debris* oldest = nullptr;
+    for (Debris& d : debris_)
+      if (d.root->activeSelf() && (!oldest || d.born < oldest->born)) oldest = &d;
+    oldest->root->SetActive(false);
   }
-  // All in use: the oldest goes.
-  Debris* oldest = &debris_.front();
   for (Debris& d : debris_)
-    if (d.born < oldest->born) oldest = &d;
-  oldest->root->SetActive(false);
-  return *oldest;
+    if (!d.root->activeSelf()) return d;
+  Debris d;
+  GameObject& root = world().CreateObject("GoreDebris", &transform());
+  root.layer = ash::Layers::kDebris;
+  root.SetActive(false);
+  d.body = root.AddComponent<ash::Rigidbody>()->self<ash::Rigidbody>();
+  d.box = root.AddComponent<ash::BoxCollider>()->self<ash::BoxCollider>();
+  d.root = root.self();
+  debris_.push_back(std::move(d));
+  return debris_.back();
 }
 
 void GoreDirector::DoSever(Sever& s) {

@@ -48,6 +48,8 @@ float PoolSizeFor(const ash::GameObject& zombieRoot, float sizeAtScaleOne);
 class GoreDirector : public ash::Component {
  public:
   static constexpr int kMaxDebris = 8;               // flying parts at once; the oldest is reused
+  // The cap at the current graphics quality: half of kMaxDebris at the two fastest levels.
+  static int DebrisCap();
   static constexpr float kDebrisSeconds = 6;         // game seconds a part lies before it sinks away
   static constexpr float kSinkSeconds = 1;           // and how long sinking takes
   static constexpr int kMaxPools = 12;               // blood pools at once; the oldest is reused

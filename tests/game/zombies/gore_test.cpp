@@ -3,6 +3,7 @@
 // everything spawned stays within its caps.
 #include "engine/physics/physics_world.h"
 #include "engine/render/effects.h"
+#include "engine/render/quality.h"
 #include "game/zombies/Gore.h"
 #include "game/zombies/zombiepathfind.h"
 #include "kits/fps/kit.h"
@@ -162,6 +163,17 @@ TEST(Gore, ShotOffLimbsAndPoolsStayWithinTheirCaps) {
     EXPECT_NE(gw.Part(c, "Body/Stump_RightHand"), nullptr);
   }
   EXPECT_EQ(corpses, GoreDirector::kMaxPools + 3);
+
+  // At the fastest graphics quality, half as many fly.
+  const int quality = ash::RenderQuality::level();
+  ash::RenderQuality::SetLevel(0);
+  ash::GameObject& last = gw.Spawn(MC::MaleZombie, "", ash::Vec3(0, 0, 12));
+  gw.w().Frame();
+  for (const char* limb : {"Body/LeftHand", "Body/RightHand", "Body/LeftLeg", "Body/RightLeg", "Body/Head"})
+    last.GetComponent<DamageHandler_Zombie>()->Damage(gw.Shot(*gw.Part(last, limb), 1));
+  gw.w().Frame();
+  EXPECT_EQ(gw.director().activeDebris(), GoreDirector::kMaxDebris / 2);
+  ash::RenderQuality::SetLevel(quality);
 }
 
 TEST(Gore, APoolSpreadsUnderTheCorpseAndFadesWithIt) {

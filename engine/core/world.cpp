@@ -459,7 +459,8 @@ void World::Frame() {
   if (steps == 16) fixedAccumulator_ = 0;  // far behind: drop the backlog instead of spiralling
 
   // 3-9
-  for (auto& s : systems_) s->Input();
+  // By index: a callback of this phase (a room message, a click) may add a system.
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Input();
   lap(slotInput, "input");
   RunPendingStarts();
   Tick(updaters_, [](Component* c) { c->Update(); });
@@ -483,7 +484,7 @@ void World::Frame() {
   scheduler.ResumeEndOfFramePhase();
   FlushDestroys();
   ApplyPendingLoads();
-  for (auto& s : systems_) s->EndFrame();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndFrame();
   scheduler.Compact();
   CompactTickLists();
   memory::AdviseHeapGrowth();

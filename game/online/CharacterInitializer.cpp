@@ -4,6 +4,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/platform/input.h"
 #include "game/online/ZombieHealthNew.h"
+#include "kits/character/health.h"
 #include "kits/character/locomotion.h"
 
 using namespace ash;
@@ -53,6 +54,12 @@ void OnlinePlayerInput::Update() {
   if (v && !v->IsMine()) return;
   auto* loco = gameObject().GetComponent<character::CharacterLocomotion>();
   if (!loco) return;
+  if (auto* h = gameObject().GetComponent<character::CharacterHealth>(); h && !h->IsAlive()) {
+    // A dead character stands still; the death camera shows where it fell.
+    loco->moveInput = Vec3(0);
+    if (auto* use = loco->GetAbility<character::UseAbility>()) loco->TryStopAbility(use);
+    return;
+  }
   loco->yaw += Input::GetAxis("Mouse X") * turnPerUnit;
   const float rad = loco->yaw * 0.0174532925f;
   const Vec3 forward(std::sin(rad), 0, std::cos(rad)), right(std::cos(rad), 0, -std::sin(rad));

@@ -10,6 +10,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render.h"
+#include "game/levelplay/DamageSplat.h"
 #include "game/menu/ButtonSetPosition.h"
 #include "game/menu/UIManager.h"
 #include "game/online/AIPlayerSpawner.h"
@@ -113,6 +114,14 @@ void BuildOnlineMatchScene(World& w) {
   for (int i = -1; i <= 1; ++i)
     Block(w, &arena.transform(), "Crate", Vec3(2, 1.2f, 2), Vec3(float(i) * 8, 0.6f, 3), Color{0.45f, 0.3f, 0.15f, 1});
   w.CreateObject("NavMesh").AddComponent<NavMeshSurface>();
+  // The local player's hit and death feedback; the death camera looks down on where it fell.
+  auto* splat = w.CreateObject("DamageSplat").AddComponent<DamageSplat>();
+  splat->newcam = Template{"DeathCamera", [](GameObject& root) {
+    GameObject& lens = root.world().CreateObject("Lens", &root.transform());
+    lens.transform().SetLocalPosition(Vec3(0, 1.3f, -3.2f));
+    lens.transform().SetLocalEulerAngles(Vec3(38, 0, 0));
+    lens.AddComponent<Camera>()->depth = 1;  // over the first-person view it replaces
+  }};
 
   auto* spawn = w.CreateObject("SpawnManager").AddComponent<character::SpawnManager>();
   spawn->characterTemplates = {"Male1Multiplayer", "Male2Multiplayer"};

@@ -26,6 +26,7 @@
 #include "game/scenes/LevelParts.h"
 #include "game/scenes/Scenes.h"
 #include "game/scenes/UiBuild.h"
+#include "kits/character/controls.h"
 #include "kits/character/health.h"
 #include "kits/character/locomotion.h"
 #include "kits/character/spawn.h"
@@ -48,6 +49,31 @@ GameObject& Block(World& w, Transform* parent, const std::string& name, const Ve
   return o;
 }
 
+// A player character's on-screen controls, laid out like the level HUD's: the move stick bottom
+// left, the look pad over the right part of the screen, FIRE and RELOAD bottom right. Under the
+// lobby's panels (the score board covers them).
+GameObject& VirtualControlsCanvas(World& w) {
+  GameObject& canvas = ui::Canvas(w, "VirtualControls", 6);
+  auto* set = canvas.AddComponent<character::VirtualControls>();
+  GameObject& pad = ui::Node(w, canvas, "LookPad", ui::Place{{0.35f, 0}, {1, 1}, {0, 0}, {0, 0}});
+  pad.AddComponent<Image>()->color = Color{0, 0, 0, 0};
+  set->lookPad = pad.AddComponent<character::VirtualLookPad>()->self<character::VirtualLookPad>();
+  Image& base = ui::Panel(w, canvas, "MoveStick", ui::Place::At({0, 0}, {170, 170}, {220, 220}), Color{0.1f, 0.1f, 0.12f, 0.45f});
+  auto* stick = base.gameObject().AddComponent<character::VirtualStick>();
+  stick->radius = 90;
+  Image& knob = ui::Panel(w, base.gameObject(), "Knob", ui::Place::At({0.5f, 0.5f}, {0, 0}, {96, 96}), Color{0.85f, 0.85f, 0.9f, 0.6f});
+  knob.raycastTarget = false;
+  stick->knob = knob.gameObject().GetComponent<RectTransform>()->self<RectTransform>();
+  set->moveStick = stick->self<character::VirtualStick>();
+  auto& fire = ui::MakeButton(w, canvas, "Fire", ui::Place::At({1, 0}, {-120, 150}, {160, 160}), "FIRE",
+                              Color{0.6f, 0.1f, 0.08f, 0.8f}, 30);
+  set->fireButton = fire.self<Button>();
+  auto& reload = ui::MakeButton(w, canvas, "Reload", ui::Place::At({1, 0}, {-280, 80}, {110, 70}), "RELOAD",
+                                Color{0.12f, 0.12f, 0.14f, 0.75f}, 24);
+  set->reloadButton = reload.self<Button>();
+  return canvas;
+}
+
 void Character(GameObject& root, Color look, bool teammate) {
   World& w = root.world();
   Block(w, &root.transform(), "Body", Vec3(0.7f, 1.4f, 0.4f), Vec3(0, 0.7f, 0), look, 0, false);
@@ -60,12 +86,15 @@ void Character(GameObject& root, Color look, bool teammate) {
   loco->AddAbility<character::UseAbility>()->rate = 3;
   root.AddComponent<character::LocalLookSource>();
   if (teammate) {
-    root.AddComponent<DummyFire>();
+    root.AddComponent<DummyFire>();  // an AI: no controls
   } else {
     root.AddComponent<CharacterInitializer>();
-    root.AddComponent<CheckLocalPlayer>();
+    auto* local = root.AddComponent<CheckLocalPlayer>();
     root.AddComponent<OnlinePlayerWeapon>();
-    root.AddComponent<OnlinePlayerInput>();
+    auto* input = root.AddComponent<OnlinePlayerInput>();
+    GameObject& controls = VirtualControlsCanvas(w);
+    local->canvasForVirtualControl = controls.self();
+    input->controls = controls.GetComponent<character::VirtualControls>()->self<character::VirtualControls>();
   }
 }
 
@@ -144,13 +173,14 @@ void BuildOnlineMatchScene(World& w) {
     g.transform().SetPosition(Vec3(float(i) * 12, 0, 17));
     zombies->spawnZombie.push_back(g.self());
   }
-  // The match HUD: child 0 the controls, child 1 the weapon pictures, the clock in its frame.
+  // The match HUD: child 0 the aiming group (the crosshair), child 1 the weapon pictures, the
+  // clock in its frame. The touch controls are each player character's own.
   GameObject& hud = ui::Canvas(w, "MatchHud", 5);
   auto* hudc = hud.AddComponent<GetCanvasType>();
   GameObject& controls = ui::Node(w, hud, "Controls", ui::Place::Fill());
-  auto& fire = ui::Panel(w, controls, "FireButton", ui::Place::At({1, 0}, {-120, 140}, {150, 150}), Color{0.6f, 0.12f, 0.08f, 0.8f});
-  ui::Label(w, fire.gameObject(), "Text", ui::Place::Fill(), "FIRE", 30);
-  hudc->controlsimage.push_back(fire.gameObject().self());
+  Image& cross = ui::Panel(w, controls, "Crosshair", ui::Place::At({0.5f, 0.5f}, {0, 0}, {18, 18}), Color::white());
+  cross.raycastTarget = false;
+  hudc->controlsimage.push_back(cross.gameObject().self());
   GameObject& weapons = ui::Node(w, hud, "Weapons", ui::Place::Fill());
   hudc->primaryWeaponimage = ui::Panel(w, weapons, "PrimaryWeapon", ui::Place::At({1, 0}, {-300, 60}, {140, 70}), Color{0.2f, 0.2f, 0.25f, 0.8f}).self<Image>();
   hudc->secondaryWeaponImage = ui::Panel(w, weapons, "SecondaryWeapon", ui::Place::At({1, 0}, {-450, 60}, {140, 70}), Color{0.2f, 0.2f, 0.25f, 0.8f}).self<Image>();

@@ -178,12 +178,12 @@ void BuildOnlineMatchScene(World& w) {
   GameObject& hud = ui::Canvas(w, "MatchHud", 5);
   auto* hudc = hud.AddComponent<GetCanvasType>();
   GameObject& controls = ui::Node(w, hud, "Controls", ui::Place::Fill());
-  Image& cross = ui::Panel(w, controls, "Crosshair", ui::Place::At({0.5f, 0.5f}, {0, 0}, {18, 18}), Color::white());
+  Image& cross = ui::Panel(w, controls, "Crosshair", ui::Place::At({0.5f, 0.5f}, {0, 0}, {8, 8}), Color::white());
   cross.raycastTarget = false;
   hudc->controlsimage.push_back(cross.gameObject().self());
   GameObject& weapons = ui::Node(w, hud, "Weapons", ui::Place::Fill());
-  hudc->primaryWeaponimage = ui::Panel(w, weapons, "PrimaryWeapon", ui::Place::At({1, 0}, {-300, 60}, {140, 70}), Color{0.2f, 0.2f, 0.25f, 0.8f}).self<Image>();
-  hudc->secondaryWeaponImage = ui::Panel(w, weapons, "SecondaryWeapon", ui::Place::At({1, 0}, {-450, 60}, {140, 70}), Color{0.2f, 0.2f, 0.25f, 0.8f}).self<Image>();
+  hudc->primaryWeaponimage = ui::Panel(w, weapons, "PrimaryWeapon", ui::Place::At({0, 1}, {100, -40}, {140, 56}), Color{0.2f, 0.2f, 0.25f, 0.8f}).self<Image>();
+  hudc->secondaryWeaponImage = ui::Panel(w, weapons, "SecondaryWeapon", ui::Place::At({0, 1}, {250, -40}, {140, 56}), Color{0.2f, 0.2f, 0.25f, 0.8f}).self<Image>();
   weapons.SetActive(false);
   GameObject& frame = ui::Panel(w, hud, "TimerFrame", ui::Place::At({0.5f, 1}, {0, -40}, {220, 56}), Color{0, 0, 0, 0.6f}).gameObject();
   hudc->textTimer = frame.self();

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/input.h"
+#include "game/online/CharacterFigure.h"
 #include "game/online/ZombieHealthNew.h"
 #include "kits/character/health.h"
 #include "kits/character/locomotion.h"
@@ -25,7 +26,8 @@ void CheckLocalPlayer::Start() {
     log::info("remote");
     return;
   }
-  // The local player sees through its character's eyes.
+  // The local player sees through its character's eyes, so its own figure is not drawn.
+  if (auto* figure = gameObject().GetComponent<CharacterFigure>()) figure->SetVisible(false);
   if (GameObject* cam = world().FindWithTag("MainCamera")) {
     cam->transform().SetParent(&transform(), false);
     cam->transform().SetLocalPosition(eye);

@@ -14,6 +14,7 @@
 #include "game/menu/ButtonSetPosition.h"
 #include "game/menu/UIManager.h"
 #include "game/online/AIPlayerSpawner.h"
+#include "game/online/CharacterFigure.h"
 #include "game/online/CharacterInitializer.h"
 #include "game/online/DummyFire.h"
 #include "game/online/GetCanvasType.h"
@@ -74,10 +75,10 @@ GameObject& VirtualControlsCanvas(World& w) {
   return canvas;
 }
 
-void Character(GameObject& root, Color look, bool teammate) {
+// A player character or AI teammate: the human figure of `look` (0 or 1), no colliders.
+void Character(GameObject& root, int look, bool teammate) {
   World& w = root.world();
-  Block(w, &root.transform(), "Body", Vec3(0.7f, 1.4f, 0.4f), Vec3(0, 0.7f, 0), look, 0, false);
-  Block(w, &root.transform(), "Head", Vec3(0.35f, 0.35f, 0.35f), Vec3(0, 1.6f, 0), Color{0.85f, 0.7f, 0.6f, 1}, 0, false);
+  CharacterFigure::Build(root, look);
   auto* h = root.AddComponent<character::CharacterHealth>();
   h->raisePlayerDeath = true;
   h->deathLayer = 2;
@@ -120,9 +121,9 @@ void Zombie(GameObject& root, Color skin) {
 }  // namespace
 
 void RegisterOnlineTemplates(World& w) {
-  w.templates.Register({"Male1Multiplayer", [](GameObject& r) { Character(r, Color{0.2f, 0.35f, 0.6f, 1}, false); }});
-  w.templates.Register({"Male2Multiplayer", [](GameObject& r) { Character(r, Color{0.55f, 0.3f, 0.15f, 1}, false); }});
-  w.templates.Register({AIPlayerSpawner::kTemplate, [](GameObject& r) { Character(r, Color{0.55f, 0.3f, 0.15f, 1}, true); }});
+  w.templates.Register({"Male1Multiplayer", [](GameObject& r) { Character(r, 0, false); }});
+  w.templates.Register({"Male2Multiplayer", [](GameObject& r) { Character(r, 1, false); }});
+  w.templates.Register({AIPlayerSpawner::kTemplate, [](GameObject& r) { Character(r, 1, true); }});
   w.templates.Register({"LadyNormalombie", [](GameObject& r) { Zombie(r, Color{0.45f, 0.55f, 0.4f, 1}); }});
   w.templates.Register({"MaleNormalZombie", [](GameObject& r) { Zombie(r, Color{0.4f, 0.5f, 0.35f, 1}); }});
 }

@@ -4,8 +4,13 @@
 // held uses the weapon and RELOAD refills it.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/platform/input.h"
 #include "engine/ui/interface.h"
+#include "engine/physics/collider.h"
+#include "engine/render/render.h"
+#include "game/online/CharacterFigure.h"
 #include "game/online/CharacterInitializer.h"
 #include "game/scenes/OnlineScene.h"
 #include "tests/game/online/online_rig.h"
@@ -138,4 +143,56 @@ TEST(OnlineControls, StickWalksPadTurnsFireShootsAndReloadRefills) {
   on.RunFor(0.05);
   Input::InjectAction("Reload", false);
   EXPECT_FALSE(weapon->reloading());
+}
+
+TEST(OnlineControls, FiguresShareOneMeshSetPerLookAndTheOwnFigureShowsOnlyInDeath) {
+  OnlineRig on;
+  auto& a = on.AddClient(12, 60, /*charNo=*/0);
+  auto& b = on.AddClient(12, 60, /*charNo=*/1);
+  UseRealCharacters(on, a);
+  UseRealCharacters(on, b);
+  on.Connect(a);
+  ASSERT_TRUE(on.RunUntil([&] { return a.menu->startTimer; }, 5));
+  on.Connect(b);
+  ASSERT_TRUE(on.RunUntil([&] { return a.menu->charAll.size() == 3 && b.menu->charAll.size() == 3; }, 20));
+  on.RunFor(0.2);
+  // On A: its own character (look 0), B's (look 1) and the teammate (look 1).
+  std::vector<CharacterFigure*> figures = on.All<CharacterFigure>(a);
+  ASSERT_EQ(figures.size(), 3u);
+  GameObject* mine = on.MyCharacter(a);
+  for (CharacterFigure* f : figures) {
+    const bool own = &f->gameObject() == mine;
+    const int look = own ? 0 : 1;
+    SCOPED_TRACE(f->gameObject().name);
+    auto* body = f->figure->GetComponent<MeshRenderer>();
+    EXPECT_EQ(body->mesh, CharacterFigure::MeshesOf(look).body) << "one body mesh per look, made once";
+    EXPECT_EQ(f->leftLeg->GetComponent<MeshRenderer>()->mesh, f->rightLeg->GetComponent<MeshRenderer>()->mesh);
+    EXPECT_TRUE(f->figure->GetComponentsInChildren<Collider>().empty()) << "render only";
+    EXPECT_EQ(f->visible(), !own) << "the local player looks through its own eyes";
+  }
+  EXPECT_NE(CharacterFigure::MeshesOf(0).body, CharacterFigure::MeshesOf(1).body) << "two looks";
+
+  // A remote figure walking swings its legs; the local one, dead, shows and lies down.
+  GameObject* other = nullptr;
+  for (CharacterFigure* f : figures)
+    if (&f->gameObject() != mine && !f->gameObject().GetComponent<DummyFire>()) other = &f->gameObject();
+  ASSERT_NE(other, nullptr);
+  for (int i = 0; i < 30; ++i) {  // 3 m/s, B's own stream carries it to A
+    on.In(b, [&] {
+      GameObject* me = on.MyCharacter(b);
+      me->GetComponent<character::CharacterLocomotion>()->SetPosition(me->transform().position() + Vec3(0, 0, 0.05f));
+    });
+    on.RunFor(1.0 / 60);
+  }
+  auto* walker = other->GetComponent<CharacterFigure>();
+  EXPECT_GT(walker->speed(), 1.0f) << "B's character walks on A's screen";
+  on.In(a, [&] {
+    mine->GetComponent<character::CharacterHealth>()->Damage(500, mine->transform().position(), Vec3(0, 0, 1), 0, 1, 0,
+                                                             mine, nullptr);
+  });
+  on.RunFor(1);
+  auto* own = mine->GetComponent<CharacterFigure>();
+  EXPECT_TRUE(own->visible());
+  const float pitch = std::remainder(own->figure->transform().localEulerAngles().x, 360.0f);
+  EXPECT_LT(pitch, -60) << "lying down";
 }

@@ -48,10 +48,7 @@ TEST(OnlineDamageSplat, OnlyTheLocalHumansCharacterSplattersAndGetsTheDeathCamer
   OnlineRig on;
   auto& a = on.AddClient(12, 60);
   auto& b = on.AddClient(12, 60, /*charNo=*/1);
-  on.Connect(a);
-  ASSERT_TRUE(on.RunUntil([&] { return a.menu->startTimer; }, 5));
-  on.Connect(b);
-  ASSERT_TRUE(on.RunUntil([&] { return a.menu->charAll.size() == 3 && b.menu->charAll.size() == 3; }, 20));
+  ASSERT_TRUE(on.MeetWithATeammate(a, b));
   // B's feedback starts after both characters entered: it finds its own among the views.
   DamageSplat* sa = AddSplat(on, a);
   on.RunFor(0.1);

@@ -21,6 +21,15 @@ using test::OnlineRig;
 namespace {
 
 // The real player and teammate templates; the rig's plain zombies stay (no navigation here).
+void UseRealCharacters(OnlineRig& on, OnlineRig::Client& c);
+// Two humans (A with the first character, B the second) and a teammate, with real characters.
+void MeetTwoRealHumans(OnlineRig& on, OnlineRig::Client& a, OnlineRig::Client& b) {
+  UseRealCharacters(on, a);
+  UseRealCharacters(on, b);
+  ASSERT_TRUE(on.MeetWithATeammate(a, b));
+  on.RunFor(0.2);
+}
+
 void UseRealCharacters(OnlineRig& on, OnlineRig::Client& c) {
   on.In(c, [&] {
     World& w = c.w();
@@ -41,19 +50,24 @@ Vec2 CentreOf(GameObject& canvas, const char* name) {
   return t ? ScreenCenterOf(*t->gameObject().GetComponent<RectTransform>()) : Vec2(-1);
 }
 
+// A finger down at `from`, moved to `to` and held there for `hold` seconds, then lifted.
+void Drag(OnlineRig& on, int finger, Vec2 from, Vec2 to, double hold) {
+  Input::InjectPointerDown(from, finger);
+  on.RunFor(0.05);
+  Input::InjectPointerMove(to, finger);
+  on.RunFor(hold);
+  Input::InjectPointerUp(to, finger);
+  on.RunFor(0.1);
+}
+
 }  // namespace
 
 TEST(OnlineControls, OnlyTheLocalHumansCharacterShowsControls) {
   OnlineRig on;
   auto& a = on.AddClient(12, 60);
   auto& b = on.AddClient(12, 60, 1);
-  UseRealCharacters(on, a);
-  UseRealCharacters(on, b);
-  on.Connect(a);
-  ASSERT_TRUE(on.RunUntil([&] { return a.menu->startTimer; }, 5));
-  on.Connect(b);
-  ASSERT_TRUE(on.RunUntil([&] { return a.menu->charAll.size() == 3 && b.menu->charAll.size() == 3; }, 20));
-  on.RunFor(0.2);
+  MeetTwoRealHumans(on, a, b);
+  ASSERT_FALSE(HasFatalFailure());
   for (auto* c : {&a, &b}) {
     SCOPED_TRACE(c == &a ? "A" : "B");
     int shown = 0, hidden = 0;
@@ -92,12 +106,7 @@ TEST(OnlineControls, StickWalksPadTurnsFireShootsAndReloadRefills) {
   const Vec2 stick = CentreOf(*controls, "MoveStick");
   const Vec3 from = me->transform().position();
   const float yaw = loco->yaw;
-  Input::InjectPointerDown(stick, 1);
-  on.RunFor(0.05);
-  Input::InjectPointerMove(stick + Vec2(0, 200), 1);
-  on.RunFor(1);
-  Input::InjectPointerUp(stick + Vec2(0, 200), 1);
-  on.RunFor(0.1);
+  Drag(on, 1, stick, stick + Vec2(0, 200), 1);
   const Vec3 walked = me->transform().position() - from;
   const float rad = glm::radians(yaw);
   EXPECT_GT(walked.x * std::sin(rad) + walked.z * std::cos(rad), 3.0f) << "forward";
@@ -105,12 +114,7 @@ TEST(OnlineControls, StickWalksPadTurnsFireShootsAndReloadRefills) {
 
   // A finger dragged 100 px right on the look pad turns the view right.
   const Vec2 pad = CentreOf(*controls, "LookPad") + Vec2(100, 0);
-  Input::InjectPointerDown(pad, 2);
-  on.RunFor(0.05);
-  Input::InjectPointerMove(pad + Vec2(100, 0), 2);
-  on.RunFor(0.05);
-  Input::InjectPointerUp(pad + Vec2(100, 0), 2);
-  on.RunFor(0.05);
+  Drag(on, 2, pad, pad + Vec2(100, 0), 0.05);
   EXPECT_NEAR(loco->yaw - yaw, 100 * me->GetComponent<OnlinePlayerInput>()->turnPerPixel, 1e-3);
 
   // FIRE held at a zombie: shots leave the magazine; RELOAD refills it after the reload time.
@@ -149,13 +153,8 @@ TEST(OnlineControls, FiguresShareOneMeshSetPerLookAndTheOwnFigureShowsOnlyInDeat
   OnlineRig on;
   auto& a = on.AddClient(12, 60, /*charNo=*/0);
   auto& b = on.AddClient(12, 60, /*charNo=*/1);
-  UseRealCharacters(on, a);
-  UseRealCharacters(on, b);
-  on.Connect(a);
-  ASSERT_TRUE(on.RunUntil([&] { return a.menu->startTimer; }, 5));
-  on.Connect(b);
-  ASSERT_TRUE(on.RunUntil([&] { return a.menu->charAll.size() == 3 && b.menu->charAll.size() == 3; }, 20));
-  on.RunFor(0.2);
+  MeetTwoRealHumans(on, a, b);
+  ASSERT_FALSE(HasFatalFailure());
   // On A: its own character (look 0), B's (look 1) and the teammate (look 1).
   std::vector<CharacterFigure*> figures = on.All<CharacterFigure>(a);
   ASSERT_EQ(figures.size(), 3u);

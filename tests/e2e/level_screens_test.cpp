@@ -62,7 +62,7 @@ TEST(ScreensLevel, FirstLevelShowsZombiesAndTheHud) {
   // right) stand out from the sky above the street, an ash-cloud dome (lit, never black).
   const Region sky{0.40f, 0.12f, 0.60f, 0.20f};
   const Region healthBar{0.03f, 0.035f, 0.22f, 0.05f};
-  const Region fireButton{0.86f, 0.70f, 0.96f, 0.88f};
+  const Region fireButton{0.885f, 0.78f, 0.98f, 0.96f};
   const Rgb skyColour = Mean(shot, sky);
   EXPECT_GT(skyColour.r + skyColour.g + skyColour.b, 150) << "the sky is lit";
   const Rgb bar = Mean(shot, healthBar), fire = Mean(shot, fireButton);

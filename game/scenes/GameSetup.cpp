@@ -92,8 +92,8 @@ bool SetupGame(AppContext& ctx, std::string& firstScene, std::string& error) {
   InstallRemoteConfig(w, remote);
   if (ctx.options.showFps) {
     GameObject& fps = w.CreateObject("FrameRate");
-    fps.AddComponent<HUDFPS>();
-    fps.AddComponent<FpsDisplay>();
+    fps.AddComponent<HUDFPS>()->inCorner = true;  // both in one corner, clear of the HUD
+    fps.AddComponent<FpsDisplay>()->inCorner = true;
     w.DontDestroyOnLoad(fps);
   }
   if (ctx.options.autoplay && OnlineOptions::online) {

@@ -2,7 +2,7 @@
 // The level HUD's pictures, painted in code: the weapon slots' faces, the grenade and health-kit
 // faces, a head per zombie kind for the kill counters, the hit marker and the damage-direction
 // arcs. Each is made once per process on first use and shared by every level after it (about
-// 0.4 MB in all); the HUD tints them, never writes to them.
+// half a megabyte in all, as much again on the GPU); the HUD tints them, never writes to them.
 #include <vector>
 
 #include "engine/ui/texture.h"

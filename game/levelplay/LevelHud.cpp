@@ -44,7 +44,6 @@ void LevelHud::TrackEnemy(ash::GameObject& enemy, int kind, bool boss) {
     e.health = h->self<ash::fps::DamageHandler>();
     e.lastHealth = h->health;
   }
-  e.boss = boss;
   for (ash::Billboard* b : enemy.GetComponentsInChildren<ash::Billboard>(true))
     e.bars.push_back({b->self<ash::Billboard>(), b->offset, b->size});
   if (boss && e.health) {

@@ -83,7 +83,6 @@ class LevelHud : public ash::Component {
     ash::Ref<ash::fps::DamageHandler> health;
     ash::Ref<ash::GameObject> root;
     float lastHealth = 0;
-    bool boss = false;
     struct Bar {
       ash::Ref<ash::Billboard> bar;
       ash::Vec3 offset{0};  // as authored

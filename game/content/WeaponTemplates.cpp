@@ -234,10 +234,10 @@ Model Rifle(int level) {
   m.furniture.push_back(Box({0, -0.005f, -0.268f}, {0.038f, 0.08f, 0.012f}, kPolymer));                   // butt plate
   float top = 0.064f;
   if (level >= 2) {  // scope on two rings
-    m.metal.push_back(Tube({0, top + 0.035f, 0.08f}, 0.019f, 0.15f, kDark, kSteel));
-    m.metal.push_back(Tube({0, top + 0.035f, 0.165f}, 0.024f, 0.03f, kDark));
-    m.metal.push_back(Tube({0, top + 0.035f, -0.005f}, 0.021f, 0.025f, kDark));
-    for (float z : {0.03f, 0.13f}) m.metal.push_back(Box({0, top + 0.012f, z}, {0.012f, 0.02f, 0.012f}, kDark));
+    m.metal.push_back(Tube({0, top + 0.028f, 0.12f}, 0.014f, 0.14f, kDark, kSteel));
+    m.metal.push_back(Tube({0, top + 0.028f, 0.2f}, 0.018f, 0.03f, kDark));
+    m.metal.push_back(Tube({0, top + 0.028f, 0.04f}, 0.016f, 0.025f, kDark));
+    for (float z : {0.07f, 0.17f}) m.metal.push_back(Box({0, top + 0.01f, z}, {0.01f, 0.016f, 0.01f}, kDark));
   }
   if (level >= 4) m.furniture.push_back(Box({0, -0.035f, 0.3f}, {0.022f, 0.07f, 0.024f}, kPolymer));   // fore grip
   AddHand(m, {0, -0.035f, -0.02f}, 16);

@@ -763,7 +763,7 @@ Template GrenadeInHandTemplate(const fps::UnitTypePtr& grenadeUnit) {
                     weapons::AddMesh(hand, mesh, weapons::MetalMaterial(), true);
                     hand.AddComponent<GranadeShowinHand>();
                     fps::ViewModel* view = hand.AddComponent<fps::ViewModel>();
-                    view->restPosition = Vec3(0.17f, -0.17f, 0.3f);
+                    view->restPosition = Vec3(0.16f, -0.12f, 0.3f);  // about x 76 %, y 85 % of the screen
                     view->restEuler = Vec3(-10, -20, 0);
                     view->tracers = false;
                   }};

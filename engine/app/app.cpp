@@ -119,7 +119,10 @@ int RunApp(const AppOptions& options, const GameSetup& setup) {
     Canvas::screenSize = {float(options.width), float(options.height)};
     InputSystem::Of(world);  // bots and tests press buttons through the same input path
   }
-  InstallFfmpegVideo();
+  // Headless runs show no picture and play no sound: their video players are the null player
+  // (prepared and playing at once), so nothing is decoded and FFmpeg is never loaded. The splash
+  // runs on its own timers, so its timing on the virtual clock is the same.
+  if (!options.headless) InstallFfmpegVideo();
 
   AppContext ctx{world, *prefs, options};
   std::string firstScene;

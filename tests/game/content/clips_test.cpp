@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 
+#include "game/content/Cache.h"
 #include "game/content/Clips.h"
 
 using namespace ash;
@@ -124,3 +126,34 @@ TEST(ContentClips, UnknownNameGivesAnEmptyClip) {
 }
 
 }  // namespace
+
+// Builds side by side keep their caches; stale ones go, and only a few are kept at once.
+TEST(ContentCache, OtherBuildsKeepTheirDirectoriesUntilStaleOrTooMany) {
+  namespace fs = std::filesystem;
+  const fs::path home = fs::temp_directory_path() / ("ash-cache-" + std::to_string(::getpid()));
+  fs::remove_all(home);
+  const fs::path base = home / "ashgrave";
+  const auto now = fs::file_time_type::clock::now();
+  auto make = [&](const std::string& name, std::chrono::hours age) {
+    fs::create_directories(base / name);
+    fs::last_write_time(base / name, now - age);
+  };
+  make("build-stale", std::chrono::hours(30));
+  for (int i = 0; i < 8; ++i) make("build-recent" + std::to_string(i), std::chrono::hours(i + 1));
+  make("not-a-build", std::chrono::hours(100));
+
+  const char* old = std::getenv("XDG_CACHE_HOME");
+  const std::string saved = old ? old : "";
+  setenv("XDG_CACHE_HOME", home.c_str(), 1);
+  const std::string mine = content::BuildCacheDirectory();
+  if (old) setenv("XDG_CACHE_HOME", saved.c_str(), 1);
+  else unsetenv("XDG_CACHE_HOME");
+
+  ASSERT_FALSE(mine.empty());
+  EXPECT_TRUE(fs::is_directory(mine));
+  EXPECT_FALSE(fs::exists(base / "build-stale")) << "unused for more than a day";
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(fs::exists(base / ("build-recent" + std::to_string(i))), i < 6) << "the six most recent stay: " << i;
+  EXPECT_TRUE(fs::exists(base / "not-a-build")) << "only build directories are ever removed";
+  fs::remove_all(home);
+}

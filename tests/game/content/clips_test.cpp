@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -79,6 +80,21 @@ void ExpectSameClips(const std::map<std::string, AudioClipPtr>& got, const std::
 
 // The cache file: written on the first run, read back as the same samples, and a damaged or
 // cut-short file is never trusted (rendered again and rewritten).
+// Resident kilobytes of this process's mappings of `path` (/proc/self/smaps).
+long ResidentKbOf(const std::string& path) {
+  std::ifstream smaps("/proc/self/smaps");
+  long kb = 0;
+  bool inFile = false;
+  for (std::string line; std::getline(smaps, line);) {
+    if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') != std::string::npos &&
+        line.find(' ') < line.find(':'))
+      inFile = line.size() >= path.size() && line.compare(line.size() - path.size(), path.size(), path) == 0;
+    else if (inFile && line.rfind("Rss:", 0) == 0)
+      kb += std::stol(line.substr(4));
+  }
+  return kb;
+}
+
 TEST(ContentClips, CacheFileReadsBackTheSameClipsAndRejectsDamage) {
   const auto dir = std::filesystem::temp_directory_path() / ("ash-clips-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
@@ -87,8 +103,13 @@ TEST(ContentClips, CacheFileReadsBackTheSameClipsAndRejectsDamage) {
   ExpectSameClips(content::LoadClips(dir.string(), &cached), "first run");
   EXPECT_FALSE(cached);
   ASSERT_TRUE(std::filesystem::exists(file));
-  ExpectSameClips(content::LoadClips(dir.string(), &cached), "second run");
-  EXPECT_TRUE(cached);
+  {
+    const auto clips = content::LoadClips(dir.string(), &cached);
+    EXPECT_TRUE(cached);
+    // Checking the file keeps none of its 13 MB in the process: only the clip headers are touched.
+    EXPECT_LT(ResidentKbOf(file), 512) << "the samples are read in only when played";
+    ExpectSameClips(clips, "second run");
+  }
 
   const auto size = std::filesystem::file_size(file);
   struct Damage {

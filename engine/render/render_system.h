@@ -7,6 +7,7 @@
 //   1. each enabled camera in increasing depth: clear (colour or depth), opaque meshes near to
 //      far, the sky dome behind them, blood decals, transparent meshes far to near, then
 //      particles, lines and billboards — into an HDR frame when the quality has post effects;
+//      last the overlay (the first-person weapon) on a cleared depth buffer;
 //   2. post: tone mapping, edge smoothing (FXAA) and the camera's blood splatter in one
 //      full-screen pass (without post effects the scene shaders tone map themselves and the
 //      splatter is blended over the frame);
@@ -145,7 +146,7 @@ class RenderSystem : public WorldSystem {
 
   // Per-frame scratch, kept to avoid allocations.
   std::vector<Camera*> cameras_;
-  std::vector<std::pair<float, MeshRenderer*>> opaque_, transparent_;
+  std::vector<std::pair<float, MeshRenderer*>> opaque_, transparent_, overlay_;
   std::vector<std::pair<float, const Light*>> pointScratch_;
   std::vector<SpriteVertex> spriteVerts_;
   std::vector<InterfaceItem> items_;

@@ -93,6 +93,13 @@ int RunApp(const AppOptions& options, const GameSetup& setup) {
     world.trace.Emit("pref_set", {{"key", key}, {"type", PrefsStore::TypeName(type)}, {"value", TraceValue(type, value)}});
   };
   PlayerPrefs::Bind(prefs.get());
+  // Writes that may wait (counters, settings, a first start's defaults) are stored at the end of
+  // the first frame after each scene load: one transaction for what the scene left and what the
+  // new one set up in its first frame, and a crash loses at most a scene's counters.
+  long long sceneLoadedInFrame = -1;  // the frame whose end loaded a scene; -1: stored since
+  world.scenes.sceneLoaded.Add(&sceneLoadedInFrame, [&](Scene&, LoadSceneMode) {
+    sceneLoadedInFrame = world.time.frameCount;
+  });
 
   std::unique_ptr<Frontend> frontend;
   if (!options.headless) {
@@ -112,7 +119,10 @@ int RunApp(const AppOptions& options, const GameSetup& setup) {
     Canvas::screenSize = {float(options.width), float(options.height)};
     InputSystem::Of(world);  // bots and tests press buttons through the same input path
   }
-  InstallFfmpegVideo();
+  // Headless runs show no picture and play no sound: their video players are the null player
+  // (prepared and playing at once), so nothing is decoded and FFmpeg is never loaded. The splash
+  // runs on its own timers, so its timing on the virtual clock is the same.
+  if (!options.headless) InstallFfmpegVideo();
 
   AppContext ctx{world, *prefs, options};
   std::string firstScene;
@@ -143,6 +153,10 @@ int RunApp(const AppOptions& options, const GameSetup& setup) {
   // Runs one world frame and what follows it; false when the run is over.
   auto frame = [&](bool present) {
     world.Frame();
+    if (sceneLoadedInFrame >= 0 && world.time.frameCount > sceneLoadedInFrame) {
+      sceneLoadedInFrame = -1;
+      prefs->StoreLaterWrites();
+    }
     if (frontend && present) frontend->Present();
     while (nextShot < shots.size() && double(world.time.time) >= shots[nextShot].first) {
       if (frontend) TakeScreenshot(*frontend, shots[nextShot].second);
@@ -196,6 +210,7 @@ int RunApp(const AppOptions& options, const GameSetup& setup) {
   world.trace.Emit("quit");
   // The world goes first (its teardown may still write prefs and free GPU objects), then the window.
   StopAudioOutput();
+  world.scenes.sceneLoaded.Remove(&sceneLoadedInFrame);
   worldPtr.reset();
   frontend.reset();
   PlayerPrefs::Bind(nullptr);

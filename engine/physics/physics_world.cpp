@@ -224,10 +224,21 @@ struct TouchTest : btCollisionWorld::ContactResultCallback {
   }
 };
 
+// Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms, written through
+// when made (4.4 MB resident per world). Pairs exist only where a dynamic body takes part (the
+// player, thrown and falling things), so a level uses a few dozen; beyond the pools Bullet
+// allocates each one on its own, with the same results.
+btDefaultCollisionConstructionInfo CollisionPools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+  return info;
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{CollisionPools()};
   btCollisionDispatcher dispatcher{&config};
   SplitBroadphase broadphase;  // pairs only where a dynamic body takes part
   btSequentialImpulseConstraintSolver solver;

@@ -291,18 +291,117 @@ struct PrefsStore::Impl {
   sqlite3* workerDb = nullptr;  // used under storeMutex only
   std::mutex storeMutex;
 
-  // Every change goes this way: made at once on the main connection (`direct`), unless writes
-  // are kept (then it joins them, so the order holds) or it fails while keeping (then it is kept).
-  template <class Direct>
-  bool Change(const std::vector<Op>& ops, Direct direct) {
+  // ---- writes that may wait (CommitLater) ----
+  std::vector<PrefsBatch::Write> later;  // main thread; one entry per key, its newest value
+
+  const PrefsBatch::Write* LaterFor(const std::string& key) const {
+    for (const PrefsBatch::Write& w : later)
+      if (w.key == key) return &w;
+    return nullptr;
+  }
+
+  void AddLater(const PrefsBatch::Write& write) {
+    for (PrefsBatch::Write& w : later)
+      if (w.key == write.key) {
+        w = write;
+        return;
+      }
+    later.push_back(write);
+  }
+
+  // Every change goes this way, with the writes waiting in `later` ahead of it in the same
+  // transaction (so a purchase also stores the counters before it, and the order holds). Made
+  // at once on the main connection, unless writes are kept (then it joins them, so the order
+  // holds) or it fails while keeping (then it is kept). A change of nothing but values the file
+  // already holds is already stored: no transaction, no sync.
+  bool Apply(const std::vector<Op>& ops) {
+    std::vector<Op> all;
+    all.reserve(later.size() + ops.size());
+    for (const PrefsBatch::Write& w : later) all.push_back(Op{Op::Set, w});
+    all.insert(all.end(), ops.begin(), ops.end());
+    if (all.empty()) return true;
     if (keeping && keptCount.load() > 0) {
-      Keep(ops);
+      Keep(all);
+      later.clear();
       return true;
     }
-    if (direct()) return true;
-    if (!keeping) return false;
-    Keep(ops);
+    if (later.empty() && AlreadyStored(ops)) return true;
+    if (RunTransaction(all)) {
+      later.clear();
+      return true;
+    }
+    if (!keeping) return false;  // the writes in `later` still wait; this change failed
+    Keep(all);
+    later.clear();
     return true;
+  }
+
+  // One change on the main connection, inside the caller's transaction or as its own.
+  bool RunOp(const Op& op) {
+    switch (op.kind) {
+      case Op::Set: {
+        Use s(set);
+        if (!*s) return false;
+        BindText(*s, 1, op.write.key);
+        sqlite3_bind_text(*s, 2, TypeName(op.write.type), -1, SQLITE_STATIC);
+        BindEntry(*s, 3, op.write);
+        return RunWrite(*s, "writing", op.write.key);
+      }
+      case Op::Delete: {
+        Use s(remove);
+        if (!*s) return false;
+        BindText(*s, 1, op.write.key);
+        return RunWrite(*s, "deleting", op.write.key);
+      }
+      case Op::DeleteAll: {
+        Use s(removeAll);
+        return RunWrite(*s, "deleting", "every key");
+      }
+    }
+    return false;
+  }
+
+  // All of `ops` or none: one statement on its own, several in one BEGIN IMMEDIATE … COMMIT.
+  bool RunTransaction(const std::vector<Op>& ops) {
+    if (ops.size() == 1) return RunOp(ops[0]);
+    if (!Step(begin, "starting a transaction for")) return false;
+    bool ok = true;
+    for (const Op& op : ops)
+      if (!(ok = RunOp(op))) break;
+    if (ok) ok = Step(commit, "committing");
+    // A failed COMMIT may leave the transaction open (busy); rolling back ends it either way.
+    if (!ok && !sqlite3_get_autocommit(db)) Step(rollback, "rolling back");
+    return ok;
+  }
+
+  // True when every op writes a key the file already holds with that type and value (a NaN
+  // float matches a NaN). Deletes are never taken as stored.
+  bool AlreadyStored(const std::vector<Op>& ops) const {
+    for (const Op& op : ops)
+      if (op.kind != Op::Set || !StoredEquals(op.write)) return false;
+    return !ops.empty();
+  }
+
+  bool StoredEquals(const PrefsBatch::Write& w) const {
+    Use s(get);
+    if (!*s) return false;
+    BindText(*s, 1, w.key);
+    if (sqlite3_step(*s) != SQLITE_ROW || TypeFromName(ColumnText(*s, 0)) != w.type) return false;
+    switch (w.type) {
+      case Type::Int:
+        return sqlite3_column_type(*s, 1) == SQLITE_INTEGER && sqlite3_column_int64(*s, 1) == w.intValue;
+      case Type::Float: {
+        const std::optional<float> f = FloatColumn(*s, 1);
+        if (!f) return false;
+        if (std::isnan(*f) || std::isnan(w.floatValue)) return std::isnan(*f) && std::isnan(w.floatValue);
+        return std::memcmp(&*f, &w.floatValue, sizeof(float)) == 0;
+      }
+      case Type::String: {
+        const int column = sqlite3_column_type(*s, 1);
+        return (column == SQLITE_TEXT || column == SQLITE_BLOB) && ColumnText(*s, 1) == w.stringValue;
+      }
+    }
+    return false;
   }
 
   static Op SetOp(const std::string& key, Type type) { return Op{Op::Set, PrefsBatch::Write{key, type, 0, 0, {}}}; }
@@ -454,19 +553,13 @@ struct PrefsStore::Impl {
     }
   }
 
-  template <typename BindValue>
-  bool Write(const std::string& key, Type type, BindValue bindValue) {
-    Use s(set);
-    if (!*s) return false;
-    BindText(*s, 1, key);
-    sqlite3_bind_text(*s, 2, TypeName(type), -1, SQLITE_STATIC);
-    bindValue(*s, 3);
-    return RunWrite(*s, "writing", key);
-  }
 };
 
 PrefsStore::PrefsStore() : impl_(std::make_unique<Impl>()) {}
 PrefsStore::~PrefsStore() {
+  if (!impl_->later.empty() && !impl_->Apply({}))
+    log::error("prefs: {} writes that waited could not be stored in '{}' and are lost", impl_->later.size(),
+               impl_->path);
   impl_->StopWorker();
   if (impl_->keptCount.load() == 0) return;
   if (!FlushKept(kExitFlushSeconds))
@@ -551,6 +644,8 @@ std::unique_ptr<PrefsStore> PrefsStore::OpenInMemory() {
 }
 
 int PrefsStore::GetInt(const std::string& key, int defaultValue) const {
+  if (const PrefsBatch::Write* w = impl_->LaterFor(key))
+    return w->type == Type::Int ? int(w->intValue) : defaultValue;
   if (auto k = impl_->KeptFor(key))
     return !k->deleted && k->write.type == Type::Int ? int(k->write.intValue) : defaultValue;
   Use s(impl_->get);
@@ -564,6 +659,7 @@ int PrefsStore::GetInt(const std::string& key, int defaultValue) const {
 }
 
 float PrefsStore::GetFloat(const std::string& key, float defaultValue) const {
+  if (const PrefsBatch::Write* w = impl_->LaterFor(key)) return w->type == Type::Float ? w->floatValue : defaultValue;
   if (auto k = impl_->KeptFor(key)) return !k->deleted && k->write.type == Type::Float ? k->write.floatValue : defaultValue;
   Use s(impl_->get);
   if (!impl_->Find(*s, key, Type::Float)) return defaultValue;
@@ -571,6 +667,8 @@ float PrefsStore::GetFloat(const std::string& key, float defaultValue) const {
 }
 
 std::string PrefsStore::GetString(const std::string& key, const std::string& defaultValue) const {
+  if (const PrefsBatch::Write* w = impl_->LaterFor(key))
+    return w->type == Type::String ? w->stringValue : defaultValue;
   if (auto k = impl_->KeptFor(key))
     return !k->deleted && k->write.type == Type::String ? k->write.stringValue : defaultValue;
   Use s(impl_->get);
@@ -580,13 +678,21 @@ std::string PrefsStore::GetString(const std::string& key, const std::string& def
   return ColumnText(*s, 1);
 }
 
+namespace {
+std::string ValueText(const PrefsBatch::Write& w) {
+  switch (w.type) {
+    case PrefsStore::Type::Int: return std::to_string(w.intValue);
+    case PrefsStore::Type::Float: return FloatText(w.floatValue);
+    case PrefsStore::Type::String: return w.stringValue;
+  }
+  return {};
+}
+}  // namespace
+
 bool PrefsStore::SetInt(const std::string& key, int value) {
   Impl::Op op = Impl::SetOp(key, Type::Int);
   op.write.intValue = value;
-  if (!impl_->Change({op}, [&] {
-        return impl_->Write(key, Type::Int, [value](sqlite3_stmt* s, int i) { sqlite3_bind_int64(s, i, value); });
-      }))
-    return false;
+  if (!impl_->Apply({op})) return false;
   if (onWrite) onWrite(key, Type::Int, std::to_string(value));
   return true;
 }
@@ -594,11 +700,7 @@ bool PrefsStore::SetInt(const std::string& key, int value) {
 bool PrefsStore::SetFloat(const std::string& key, float value) {
   Impl::Op op = Impl::SetOp(key, Type::Float);
   op.write.floatValue = value;
-  if (!impl_->Change({op}, [&] {
-        return impl_->Write(key, Type::Float,
-                            [value](sqlite3_stmt* s, int i) { sqlite3_bind_double(s, i, double(value)); });
-      }))
-    return false;
+  if (!impl_->Apply({op})) return false;
   if (onWrite) onWrite(key, Type::Float, FloatText(value));
   return true;
 }
@@ -606,42 +708,38 @@ bool PrefsStore::SetFloat(const std::string& key, float value) {
 bool PrefsStore::SetString(const std::string& key, const std::string& value) {
   Impl::Op op = Impl::SetOp(key, Type::String);
   op.write.stringValue = value;
-  if (!impl_->Change({op}, [&] {
-        return impl_->Write(key, Type::String, [&value](sqlite3_stmt* s, int i) { BindText(s, i, value); });
-      }))
-    return false;
+  if (!impl_->Apply({op})) return false;
   if (onWrite) onWrite(key, Type::String, value);
   return true;
 }
 
 bool PrefsStore::Commit(const PrefsBatch& batch) {
   if (batch.empty()) return true;
-  Impl& impl = *impl_;
   std::vector<Impl::Op> ops;
+  ops.reserve(batch.writes().size());
   for (const PrefsBatch::Write& w : batch.writes()) ops.push_back(Impl::Op{Impl::Op::Set, w});
-  auto direct = [&] {
-    if (!impl.Step(impl.begin, "starting a transaction for")) return false;
-    bool ok = true;
-    for (const PrefsBatch::Write& w : batch.writes()) {
-      ok = impl.Write(w.key, w.type, [&w](sqlite3_stmt* s, int i) { Impl::BindEntry(s, i, w); });
-      if (!ok) break;
-    }
-    if (ok) ok = impl.Step(impl.commit, "committing");
-    // A failed COMMIT may leave the transaction open (busy); rolling back ends it either way.
-    if (!ok && !sqlite3_get_autocommit(impl.db)) impl.Step(impl.rollback, "rolling back");
-    return ok;
-  };
-  if (!impl.Change(ops, direct)) return false;
+  if (!impl_->Apply(ops)) return false;
   if (onWrite)
-    for (const PrefsBatch::Write& w : batch.writes()) {
-      switch (w.type) {
-        case Type::Int: onWrite(w.key, w.type, std::to_string(w.intValue)); break;
-        case Type::Float: onWrite(w.key, w.type, FloatText(w.floatValue)); break;
-        case Type::String: onWrite(w.key, w.type, w.stringValue); break;
-      }
-    }
+    for (const PrefsBatch::Write& w : batch.writes()) onWrite(w.key, w.type, ValueText(w));
   return true;
 }
+
+bool PrefsStore::CommitLater(const PrefsBatch& batch) {
+  Impl& impl = *impl_;
+  std::vector<Impl::Op> keep;
+  for (const PrefsBatch::Write& w : batch.writes()) {
+    if (impl.keeping && impl.keptCount.load() > 0) keep.push_back(Impl::Op{Impl::Op::Set, w});
+    else if (impl.LaterFor(w.key) || !impl.StoredEquals(w)) impl.AddLater(w);  // else already stored
+  }
+  if (!keep.empty()) impl.Keep(keep);
+  if (onWrite)
+    for (const PrefsBatch::Write& w : batch.writes()) onWrite(w.key, w.type, ValueText(w));
+  return true;
+}
+
+bool PrefsStore::StoreLaterWrites() { return impl_->Apply({}); }
+
+size_t PrefsStore::laterWrites() const { return impl_->later.size(); }
 
 PrefsBatch& PrefsBatch::SetInt(const std::string& key, int value) {
   writes_.push_back({key, PrefsStore::Type::Int, value, 0, {}});
@@ -657,6 +755,7 @@ PrefsBatch& PrefsBatch::SetString(const std::string& key, const std::string& val
 }
 
 bool PrefsStore::HasKey(const std::string& key) const {
+  if (impl_->LaterFor(key)) return true;
   if (auto k = impl_->KeptFor(key)) return !k->deleted;
   Use s(impl_->has);
   if (!*s) return false;
@@ -665,19 +764,11 @@ bool PrefsStore::HasKey(const std::string& key) const {
 }
 
 bool PrefsStore::DeleteKey(const std::string& key) {
-  return impl_->Change({Impl::Op{Impl::Op::Delete, PrefsBatch::Write{key, Type::Int, 0, 0, {}}}}, [&] {
-    Use s(impl_->remove);
-    if (!*s) return false;
-    BindText(*s, 1, key);
-    return impl_->RunWrite(*s, "deleting", key);
-  });
+  return impl_->Apply({Impl::Op{Impl::Op::Delete, PrefsBatch::Write{key, Type::Int, 0, 0, {}}}});
 }
 
 bool PrefsStore::DeleteAll() {
-  return impl_->Change({Impl::Op{Impl::Op::DeleteAll, {}}}, [&] {
-    Use s(impl_->removeAll);
-    return impl_->RunWrite(*s, "deleting", "every key");
-  });
+  return impl_->Apply({Impl::Op{Impl::Op::DeleteAll, {}}});
 }
 
 std::vector<PrefsStore::Entry> PrefsStore::List() const {
@@ -696,19 +787,18 @@ std::vector<PrefsStore::Entry> PrefsStore::List() const {
     entries.push_back(std::move(e));
   }
   if (rc != SQLITE_DONE) log::error("prefs: listing '{}' failed: {}", impl_->path, sqlite3_errmsg(impl_->db));
-  if (impl_->keptCount.load() == 0) return entries;
-  // The kept writes over what is on disk.
-  std::lock_guard<std::mutex> lock(impl_->keptMutex);
-  if (impl_->keptDeleteAll) entries.clear();
-  for (const Impl::KeptEntry& k : impl_->kept) {
-    std::erase_if(entries, [&](const Entry& e) { return e.key == k.write.key; });
-    if (k.deleted) continue;
-    Entry e{k.write.key, k.write.type, {}};
-    if (e.type == Type::Int) e.value = std::to_string(k.write.intValue);
-    else if (e.type == Type::Float) e.value = FloatText(k.write.floatValue);
-    else e.value = k.write.stringValue;
-    entries.push_back(std::move(e));
+  if (impl_->keptCount.load() == 0 && impl_->later.empty()) return entries;
+  auto overlay = [&entries](const PrefsBatch::Write& w, bool deleted) {
+    std::erase_if(entries, [&](const Entry& e) { return e.key == w.key; });
+    if (!deleted) entries.push_back(Entry{w.key, w.type, ValueText(w)});
+  };
+  {
+    // The kept writes over what is on disk, the waiting ones over both.
+    std::lock_guard<std::mutex> lock(impl_->keptMutex);
+    if (impl_->keptDeleteAll) entries.clear();
+    for (const Impl::KeptEntry& k : impl_->kept) overlay(k.write, k.deleted);
   }
+  for (const PrefsBatch::Write& w : impl_->later) overlay(w, false);
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
   return entries;
 }
@@ -776,6 +866,18 @@ bool PlayerPrefs::Commit(const PrefsBatch& batch) {
   if (g_bound) return g_bound->Commit(batch);
   for (const PrefsBatch::Write& w : batch.writes()) WarnDropped("write of", w.key);
   return false;
+}
+bool PlayerPrefs::CommitLater(const PrefsBatch& batch) {
+  if (g_bound) return g_bound->CommitLater(batch);
+  for (const PrefsBatch::Write& w : batch.writes()) WarnDropped("write of", w.key);
+  return false;
+}
+bool PlayerPrefs::SetIntLater(const std::string& key, int value) { return CommitLater(PrefsBatch().SetInt(key, value)); }
+bool PlayerPrefs::SetFloatLater(const std::string& key, float value) {
+  return CommitLater(PrefsBatch().SetFloat(key, value));
+}
+bool PlayerPrefs::SetStringLater(const std::string& key, const std::string& value) {
+  return CommitLater(PrefsBatch().SetString(key, value));
 }
 
 }  // namespace ash

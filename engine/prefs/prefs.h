@@ -1,7 +1,8 @@
 #pragma once
 // The persistent preference store: typed values (int, float, string) under case-sensitive keys,
 // kept in one SQLite file. Every write is its own committed transaction, so a value written
-// just before a crash is there at the next start. Every read names its default.
+// just before a crash is there at the next start (writes that may wait, below, excepted).
+// Every read names its default.
 //
 // Reads are typed: a key holds exactly one type, the one of its last write. Reading it as
 // another type gives the caller's default (an int key read with GetFloat gives the default, not
@@ -23,6 +24,13 @@
 // Several writes that belong together (a purchase: the item and the price) go into one
 // PrefsBatch and one Commit: a single committed, synced transaction, so after a crash either
 // all of them are stored or none.
+//
+// Writes that may wait (CommitLater: counters and settings, never a purchase or a payout) are
+// seen by reads and reported to onWrite at once, but stored later: in the transaction of the
+// next write that is stored now (Set*, Commit, Delete*, ahead of it), at StoreLaterWrites (the
+// app calls it after every scene load), or when the store closes. A crash loses at most the
+// writes that were waiting. A write of the value the file already holds (same type and value)
+// is already stored: it costs no transaction and no sync.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -77,10 +85,18 @@ class PrefsStore {
   // value); onWrite runs for each after the commit. False when it failed: nothing changed
   // (while keeping writes: kept, true). An empty batch commits nothing and succeeds.
   bool Commit(const PrefsBatch& batch);
+  // The batch's writes wait (see the top of this file); a key written again keeps the newest
+  // value. Always true: a write that later fails is kept or logged then.
+  bool CommitLater(const PrefsBatch& batch);
+  // Stores the waiting writes now, in one transaction; true when none wait any more (while
+  // keeping writes, a failure keeps them: true). Nothing waiting: nothing done.
+  bool StoreLaterWrites();
+  size_t laterWrites() const;  // writes (keys) waiting for CommitLater's storing
   std::vector<Entry> List() const;  // sorted by key
   const std::string& path() const;
 
-  // Called after every successful write (key, type, value as text); the app traces it.
+  // Called after every write taken (stored, kept or waiting: key, type, value as text); the app
+  // traces it.
   std::function<void(const std::string&, Type, const std::string&)> onWrite;
 
   static const char* TypeName(Type t);  // "int", "float", "string"
@@ -130,6 +146,11 @@ class PlayerPrefs {
   static bool DeleteAll();
   // One transaction of several writes (see PrefsStore::Commit).
   static bool Commit(const PrefsBatch& batch);
+  // Writes that may wait: counters and settings (see PrefsStore::CommitLater).
+  static bool CommitLater(const PrefsBatch& batch);
+  static bool SetIntLater(const std::string& key, int value);
+  static bool SetFloatLater(const std::string& key, float value);
+  static bool SetStringLater(const std::string& key, const std::string& value);
 };
 
 }  // namespace ash

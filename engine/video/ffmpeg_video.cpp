@@ -9,16 +9,100 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <mutex>
+#include <map>
+#include <string>
 
 #include "engine/core/log.h"
 
 namespace ash {
 
 namespace {
+
+// FFmpeg is opened when the first video is (dlopen), not linked: its five libraries and the
+// hundred and more they pull in would cost every start of the game some 45 ms of loading, and
+// only a window's intro plays a video. The names are the sonames of the headers we build with.
+#define ASH_AV_FUNCTIONS(X) \
+  X(avutil, av_strerror) \
+  X(avutil, av_frame_alloc) \
+  X(avutil, av_frame_free) \
+  X(avutil, av_frame_unref) \
+  X(avutil, av_channel_layout_default) \
+  X(avutil, av_channel_layout_copy) \
+  X(avutil, av_channel_layout_uninit) \
+  X(avutil, av_log_set_level) \
+  X(swresample, swr_alloc_set_opts2) \
+  X(swresample, swr_init) \
+  X(swresample, swr_get_out_samples) \
+  X(swresample, swr_convert) \
+  X(swresample, swr_free) \
+  X(swscale, sws_getCachedContext) \
+  X(swscale, sws_scale) \
+  X(swscale, sws_freeContext) \
+  X(avcodec, avcodec_alloc_context3) \
+  X(avcodec, avcodec_free_context) \
+  X(avcodec, avcodec_parameters_to_context) \
+  X(avcodec, avcodec_open2) \
+  X(avcodec, avcodec_send_packet) \
+  X(avcodec, avcodec_receive_frame) \
+  X(avcodec, avcodec_flush_buffers) \
+  X(avcodec, av_packet_alloc) \
+  X(avcodec, av_packet_free) \
+  X(avcodec, av_packet_unref) \
+  X(avformat, avformat_open_input) \
+  X(avformat, avformat_close_input) \
+  X(avformat, avformat_find_stream_info) \
+  X(avformat, av_find_best_stream) \
+  X(avformat, av_read_frame) \
+  X(avformat, av_seek_frame)
+
+struct AvLibrary {
+#define ASH_AV_POINTER(lib, name) decltype(&::name) name = nullptr;
+  ASH_AV_FUNCTIONS(ASH_AV_POINTER)
+#undef ASH_AV_POINTER
+  std::string problem;  // empty when every function was found
+};
+
+std::string Soname(const char* lib, int major) { return "lib" + std::string(lib) + ".so." + std::to_string(major); }
+
+AvLibrary LoadAvLibrary() {
+  AvLibrary av;
+  // In dependency order, so each finds the ones below it already loaded.
+  const std::pair<const char*, int> libs[] = {{"avutil", LIBAVUTIL_VERSION_MAJOR},
+                                              {"swresample", LIBSWRESAMPLE_VERSION_MAJOR},
+                                              {"swscale", LIBSWSCALE_VERSION_MAJOR},
+                                              {"avcodec", LIBAVCODEC_VERSION_MAJOR},
+                                              {"avformat", LIBAVFORMAT_VERSION_MAJOR}};
+  std::map<std::string, void*> handles;
+  for (const auto& [lib, major] : libs) {
+    const std::string name = Soname(lib, major);
+    void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);  // kept open for the process
+    if (!handle) {
+      const char* why = dlerror();
+      av.problem = "cannot load " + name + " (" + (why ? why : "unknown reason") + ")";
+      return av;
+    }
+    handles[lib] = handle;
+  }
+#define ASH_AV_LOOKUP(lib, name)                                                             \
+  av.name = reinterpret_cast<decltype(&::name)>(dlsym(handles[#lib], #name));                \
+  if (!av.name && av.problem.empty()) av.problem = "lib" #lib " has no function " #name;
+  ASH_AV_FUNCTIONS(ASH_AV_LOOKUP)
+#undef ASH_AV_LOOKUP
+  // Our own log lines name the file and the reason; FFmpeg's would only repeat them unnamed.
+  if (av.problem.empty()) av.av_log_set_level(AV_LOG_FATAL);
+  return av;
+}
+
+// The loaded functions; loads them on first use (any thread). Check `problem` before use.
+const AvLibrary& Av() {
+  static const AvLibrary av = LoadAvLibrary();
+  return av;
+}
 
 constexpr int kAudioRate = 48000;
 constexpr int kMaxSide = 4096;             // pixels; larger pictures are refused
@@ -27,27 +111,27 @@ constexpr int kMaxBadPackets = 64;         // consecutive decode errors before g
 
 std::string AvError(int code) {
   char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, buf, sizeof buf);
+  Av().av_strerror(code, buf, sizeof buf);
   return buf;
 }
 
 struct FormatCloser {
-  void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
+  void operator()(AVFormatContext* f) const { Av().avformat_close_input(&f); }
 };
 struct CodecCloser {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+  void operator()(AVCodecContext* c) const { Av().avcodec_free_context(&c); }
 };
 struct FrameCloser {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
+  void operator()(AVFrame* f) const { Av().av_frame_free(&f); }
 };
 struct PacketCloser {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
+  void operator()(AVPacket* p) const { Av().av_packet_free(&p); }
 };
 struct SwsCloser {
-  void operator()(SwsContext* s) const { sws_freeContext(s); }
+  void operator()(SwsContext* s) const { Av().sws_freeContext(s); }
 };
 struct SwrCloser {
-  void operator()(SwrContext* s) const { swr_free(&s); }
+  void operator()(SwrContext* s) const { Av().swr_free(&s); }
 };
 using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
 using CodecPtr = std::unique_ptr<AVCodecContext, CodecCloser>;
@@ -60,33 +144,33 @@ using SwrPtr = std::unique_ptr<SwrContext, SwrCloser>;
 // negative FFmpeg error with `why` filled.
 int OpenStream(const std::string& path, AVMediaType type, FormatPtr& format, CodecPtr& codec, std::string& why) {
   AVFormatContext* raw = nullptr;
-  int rc = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+  int rc = Av().avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
   if (rc < 0) {
     why = AvError(rc);
     return rc;
   }
   format.reset(raw);
-  if ((rc = avformat_find_stream_info(format.get(), nullptr)) < 0) {
+  if ((rc = Av().avformat_find_stream_info(format.get(), nullptr)) < 0) {
     why = "no stream information (" + AvError(rc) + ")";
     return rc;
   }
   const AVCodec* decoder = nullptr;
-  const int index = av_find_best_stream(format.get(), type, -1, -1, &decoder, 0);
+  const int index = Av().av_find_best_stream(format.get(), type, -1, -1, &decoder, 0);
   if (index < 0 || !decoder) {
     why = type == AVMEDIA_TYPE_VIDEO ? "no video stream it can decode" : "no audio stream it can decode";
     return index < 0 ? index : AVERROR_DECODER_NOT_FOUND;
   }
-  codec.reset(avcodec_alloc_context3(decoder));
+  codec.reset(Av().avcodec_alloc_context3(decoder));
   if (!codec) {
     why = "out of memory";
     return AVERROR(ENOMEM);
   }
-  if ((rc = avcodec_parameters_to_context(codec.get(), format->streams[index]->codecpar)) < 0) {
+  if ((rc = Av().avcodec_parameters_to_context(codec.get(), format->streams[index]->codecpar)) < 0) {
     why = AvError(rc);
     return rc;
   }
   codec->thread_count = 2;
-  if ((rc = avcodec_open2(codec.get(), decoder, nullptr)) < 0) {
+  if ((rc = Av().avcodec_open2(codec.get(), decoder, nullptr)) < 0) {
     why = "cannot open the " + std::string(decoder->name) + " decoder (" + AvError(rc) + ")";
     return rc;
   }
@@ -106,16 +190,16 @@ AudioClipPtr DecodeAudioTrack(const std::string& path) {
   }
   AVChannelLayout inLayout{};
   if (codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || codec->ch_layout.nb_channels <= 0)
-    av_channel_layout_default(&inLayout, std::max(1, codec->ch_layout.nb_channels));
+    Av().av_channel_layout_default(&inLayout, std::max(1, codec->ch_layout.nb_channels));
   else
-    av_channel_layout_copy(&inLayout, &codec->ch_layout);
+    Av().av_channel_layout_copy(&inLayout, &codec->ch_layout);
   AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
   SwrContext* rawSwr = nullptr;
-  int rc = swr_alloc_set_opts2(&rawSwr, &stereo, AV_SAMPLE_FMT_FLT, kAudioRate, &inLayout, codec->sample_fmt,
+  int rc = Av().swr_alloc_set_opts2(&rawSwr, &stereo, AV_SAMPLE_FMT_FLT, kAudioRate, &inLayout, codec->sample_fmt,
                                codec->sample_rate, 0, nullptr);
-  av_channel_layout_uninit(&inLayout);
+  Av().av_channel_layout_uninit(&inLayout);
   SwrPtr swr(rawSwr);
-  if (rc < 0 || !swr || swr_init(swr.get()) < 0 || codec->sample_rate <= 0) {
+  if (rc < 0 || !swr || Av().swr_init(swr.get()) < 0 || codec->sample_rate <= 0) {
     log::warn("video: '{}': cannot convert its sound track ({} Hz); playing without sound", path,
               codec->sample_rate);
     return nullptr;
@@ -128,12 +212,12 @@ AudioClipPtr DecodeAudioTrack(const std::string& path) {
   const size_t maxFrames = size_t(kMaxVideoAudioSeconds * kAudioRate);
   bool cut = false;
   auto append = [&](const uint8_t** in, int inSamples) {
-    const int room = swr_get_out_samples(swr.get(), inSamples);
+    const int room = Av().swr_get_out_samples(swr.get(), inSamples);
     if (room <= 0) return;
     const size_t have = clip->samples.size();
     clip->samples.resize(have + size_t(room) * 2);
     uint8_t* out = reinterpret_cast<uint8_t*>(clip->samples.data() + have);
-    const int got = swr_convert(swr.get(), &out, room, in, inSamples);
+    const int got = Av().swr_convert(swr.get(), &out, room, in, inSamples);
     clip->samples.resize(have + size_t(std::max(0, got)) * 2);
     if (clip->frames() > maxFrames) {
       clip->samples.resize(maxFrames * 2);
@@ -141,20 +225,20 @@ AudioClipPtr DecodeAudioTrack(const std::string& path) {
     }
   };
 
-  PacketPtr packet(av_packet_alloc());
-  FramePtr frame(av_frame_alloc());
+  PacketPtr packet(Av().av_packet_alloc());
+  FramePtr frame(Av().av_frame_alloc());
   int bad = 0;
   auto drain = [&] {
-    while (avcodec_receive_frame(codec.get(), frame.get()) >= 0) {
+    while (Av().avcodec_receive_frame(codec.get(), frame.get()) >= 0) {
       append(const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
-      av_frame_unref(frame.get());
+      Av().av_frame_unref(frame.get());
     }
   };
-  while (!cut && av_read_frame(format.get(), packet.get()) >= 0) {
+  while (!cut && Av().av_read_frame(format.get(), packet.get()) >= 0) {
     if (packet->stream_index == index) {
-      if (avcodec_send_packet(codec.get(), packet.get()) < 0) {
+      if (Av().avcodec_send_packet(codec.get(), packet.get()) < 0) {
         if (++bad > kMaxBadPackets) {
-          av_packet_unref(packet.get());
+          Av().av_packet_unref(packet.get());
           break;
         }
       } else {
@@ -162,9 +246,9 @@ AudioClipPtr DecodeAudioTrack(const std::string& path) {
       }
       drain();
     }
-    av_packet_unref(packet.get());
+    Av().av_packet_unref(packet.get());
   }
-  avcodec_send_packet(codec.get(), nullptr);
+  Av().avcodec_send_packet(codec.get(), nullptr);
   drain();
   if (!cut) append(nullptr, 0);  // the resampler's tail
   if (cut) log::warn("video: '{}': sound track longer than {} s; cut", path, kMaxVideoAudioSeconds);
@@ -179,6 +263,7 @@ class FfmpegVideoDecoder final : public VideoDecoder {
  public:
   bool Open(const std::string& path) override {
     path_ = path;
+    if (!Av().problem.empty()) return Fail("no FFmpeg: " + Av().problem);
     std::string why;
     stream_ = OpenStream(path, AVMEDIA_TYPE_VIDEO, format_, codec_, why);
     if (stream_ < 0) return Fail(why);
@@ -188,8 +273,8 @@ class FfmpegVideoDecoder final : public VideoDecoder {
     timeBase_ = av_q2d(format_->streams[stream_]->time_base);
     const AVRational rate = format_->streams[stream_]->avg_frame_rate;
     frameSeconds_ = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 1.0 / 30.0;
-    packet_.reset(av_packet_alloc());
-    next_.reset(av_frame_alloc());
+    packet_.reset(Av().av_packet_alloc());
+    next_.reset(Av().av_frame_alloc());
     if (!packet_ || !next_) return Fail("out of memory");
     if (!DecodeNext()) return Fail("no picture could be decoded");
     firstPts_ = nextPts_;
@@ -217,7 +302,7 @@ class FfmpegVideoDecoder final : public VideoDecoder {
     // Take every picture due by now; only the latest is converted.
     while (haveNext_ && nextPts_ - firstPts_ <= clock_ + 1e-6 && budget-- > 0) {
       std::swap(shown_, next_);
-      if (!next_) next_.reset(av_frame_alloc());
+      if (!next_) next_.reset(Av().av_frame_alloc());
       lastEnd_ = nextPts_ - firstPts_ + FrameDuration(*shown_);
       show = true;
       if (!DecodeNext()) haveNext_ = false;
@@ -227,11 +312,11 @@ class FfmpegVideoDecoder final : public VideoDecoder {
 
   void Rewind() override {
     if (!open_) return;
-    av_seek_frame(format_.get(), stream_, format_->streams[stream_]->start_time != AV_NOPTS_VALUE
+    Av().av_seek_frame(format_.get(), stream_, format_->streams[stream_]->start_time != AV_NOPTS_VALUE
                                              ? format_->streams[stream_]->start_time
                                              : 0,
                   AVSEEK_FLAG_BACKWARD);
-    avcodec_flush_buffers(codec_.get());
+    Av().avcodec_flush_buffers(codec_.get());
     eof_ = false;
     clock_ = 0;
     lastEnd_ = 0;
@@ -260,7 +345,7 @@ class FfmpegVideoDecoder final : public VideoDecoder {
   bool DecodeNext() {
     int bad = 0;
     while (true) {
-      const int got = avcodec_receive_frame(codec_.get(), next_.get());
+      const int got = Av().avcodec_receive_frame(codec_.get(), next_.get());
       if (got >= 0) {
         const int64_t pts = next_->best_effort_timestamp;
         nextPts_ = pts != AV_NOPTS_VALUE ? double(pts) * timeBase_ : nextPts_ + frameSeconds_;
@@ -273,18 +358,18 @@ class FfmpegVideoDecoder final : public VideoDecoder {
         continue;
       }
       if (eof_) return false;
-      const int read = av_read_frame(format_.get(), packet_.get());
+      const int read = Av().av_read_frame(format_.get(), packet_.get());
       if (read < 0) {
         eof_ = true;
-        avcodec_send_packet(codec_.get(), nullptr);  // drain the decoder's delayed pictures
+        Av().avcodec_send_packet(codec_.get(), nullptr);  // drain the decoder's delayed pictures
         continue;
       }
-      if (packet_->stream_index == stream_ && avcodec_send_packet(codec_.get(), packet_.get()) < 0 &&
+      if (packet_->stream_index == stream_ && Av().avcodec_send_packet(codec_.get(), packet_.get()) < 0 &&
           ++bad > kMaxBadPackets) {
-        av_packet_unref(packet_.get());
+        Av().av_packet_unref(packet_.get());
         return Broken("too many damaged packets");
       }
-      av_packet_unref(packet_.get());
+      Av().av_packet_unref(packet_.get());
     }
   }
   bool Broken(const char* why) {
@@ -295,13 +380,13 @@ class FfmpegVideoDecoder final : public VideoDecoder {
 
   void Convert(const AVFrame& f, Texture2D& target) {
     if (f.width <= 0 || f.height <= 0 || f.width > kMaxSide || f.height > kMaxSide) return;
-    sws_.reset(sws_getCachedContext(sws_.release(), f.width, f.height, AVPixelFormat(f.format), f.width, f.height,
+    sws_.reset(Av().sws_getCachedContext(sws_.release(), f.width, f.height, AVPixelFormat(f.format), f.width, f.height,
                                     AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (!sws_) return;
     if (target.width != f.width || target.height != f.height) target.Resize(f.width, f.height);
     uint8_t* dst[4] = {target.rgba.data(), nullptr, nullptr, nullptr};
     int dstStride[4] = {f.width * 4, 0, 0, 0};
-    sws_scale(sws_.get(), f.data, f.linesize, 0, f.height, dst, dstStride);
+    Av().sws_scale(sws_.get(), f.data, f.linesize, 0, f.height, dst, dstStride);
     ++target.version;
   }
 
@@ -329,9 +414,6 @@ class FfmpegVideoDecoder final : public VideoDecoder {
 }  // namespace
 
 std::unique_ptr<VideoDecoder> MakeFfmpegVideoDecoder() {
-  // Our own log lines name the file and the reason; FFmpeg's would only repeat them unnamed.
-  static std::once_flag quiet;
-  std::call_once(quiet, [] { av_log_set_level(AV_LOG_FATAL); });
   return std::make_unique<FfmpegVideoDecoder>();
 }
 

@@ -3,13 +3,22 @@
 #include <elf.h>
 #include <link.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "engine/core/log.h"
 
 namespace ash::content {
+
+namespace {
+constexpr size_t kOtherBuildsKept = 6;                       // other builds' directories at most
+constexpr std::chrono::hours kOtherBuildUnusedFor{24};        // then removed
+}  // namespace
 
 std::string BuildId() {
   std::string id;
@@ -55,10 +64,22 @@ std::string BuildCacheDirectory() {
     log::warn("content: cannot make the cache directory '{}': {}; nothing is cached", dir.string(), ec.message());
     return {};
   }
-  for (const auto& e : std::filesystem::directory_iterator(base, ec)) {
+  // This build's directory is marked used now; other builds' go once unused for a day, and beyond
+  // the most recently used few at once (builds that run side by side keep theirs).
+  namespace fs = std::filesystem;
+  const fs::file_time_type now = fs::file_time_type::clock::now();
+  fs::last_write_time(dir, now, ec);
+  std::vector<std::pair<fs::file_time_type, fs::path>> others;
+  for (const auto& e : fs::directory_iterator(base, ec)) {
     const std::string name = e.path().filename().string();
-    if (name.rfind("build-", 0) == 0 && e.path() != dir) std::filesystem::remove_all(e.path(), ec);
+    if (name.rfind("build-", 0) != 0 || e.path() == dir) continue;
+    std::error_code timeError;
+    const fs::file_time_type used = fs::last_write_time(e.path(), timeError);
+    others.emplace_back(timeError ? fs::file_time_type::min() : used, e.path());
   }
+  std::sort(others.begin(), others.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (size_t i = 0; i < others.size(); ++i)
+    if (i >= kOtherBuildsKept || now - others[i].first > kOtherBuildUnusedFor) fs::remove_all(others[i].second, ec);
   return dir.string();
 }
 

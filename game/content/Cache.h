@@ -8,8 +8,10 @@ namespace ash::content {
 std::string BuildId();
 
 // $XDG_CACHE_HOME/ashgrave (else ~/.cache/ashgrave) /build-<build id>: a directory of this build's
-// own, so that nothing an older build generated is ever read back. Directories of other builds
-// next to it are removed (the cache does not grow with every rebuild). Empty when there is no
+// own, so that nothing an older build generated is ever read back. Each start marks it used;
+// directories of other builds next to it are removed once unused for a day, and beyond the six
+// most recently used (the cache does not grow with every rebuild, and builds that run side by
+// side, such as a test build and the game, do not remove each other's). Empty when there is no
 // home, no build id, or the directory cannot be made: then nothing is cached.
 std::string BuildCacheDirectory();
 

@@ -13,10 +13,12 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <span>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "game/content/Sounds.h"
@@ -74,18 +76,48 @@ constexpr char kMagic[8] = {'A', 'S', 'H', 'C', 'L', 'I', 'P', '1'};
 
 
 // A check of the whole file, eight bytes a step (the file is 13 MB; byte by byte would cost more
-// than reading it).
-uint64_t Checksum(const char* p, size_t n) {
-  uint64_t h = 1469598103934665603ull ^ n;
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    h = (h ^ w) * 0x9e3779b97f4a7c15ull;
-    h ^= h >> 29;
+// than reading it). Fed in pieces whose sizes are multiples of 8 bytes (but the last), it gives
+// the same sum as in one piece.
+class Checksum {
+ public:
+  explicit Checksum(size_t total) : h_(1469598103934665603ull ^ total) {}
+  void Add(const char* p, size_t n) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      h_ = (h_ ^ w) * 0x9e3779b97f4a7c15ull;
+      h_ ^= h_ >> 29;
+    }
+    for (; i < n; ++i) h_ = (h_ ^ uint8_t(p[i])) * 1099511628211ull;
   }
-  for (; i < n; ++i) h = (h ^ uint8_t(p[i])) * 1099511628211ull;
-  return h;
+  uint64_t value() const { return h_; }
+
+ private:
+  uint64_t h_;
+};
+
+uint64_t ChecksumOf(const char* p, size_t n) {
+  Checksum sum(n);
+  sum.Add(p, n);
+  return sum.value();
+}
+
+// The checksum of the first `n` bytes of the open file, read through a small buffer rather than
+// a mapping: the check leaves none of the file's pages in the process (a mapping would keep all
+// 13 MB resident). nullopt when the file cannot be read.
+std::optional<uint64_t> ChecksumOfFile(int fd, size_t n) {
+  constexpr size_t kPiece = 256 << 10;  // a multiple of 8
+  std::vector<char> buffer(kPiece);
+  Checksum sum(n);
+  for (size_t at = 0; at < n;) {
+    const ssize_t got = ::pread(fd, buffer.data(), std::min(kPiece, n - at), off_t(at));
+    if (got <= 0) return std::nullopt;
+    if (size_t(got) % 8 != 0 && at + size_t(got) < n) return std::nullopt;  // a short read mid-file
+    sum.Add(buffer.data(), size_t(got));
+    at += size_t(got);
+  }
+  return sum.value();
 }
 
 template <class T>
@@ -126,7 +158,7 @@ void WriteCache(const Registry& r, const std::string& path) {
     out.append(reinterpret_cast<const char*>(pcm.data()), pcm.size_bytes());
     Pad(out);
   }
-  Put(out, Checksum(out.data(), out.size()));
+  Put(out, ChecksumOf(out.data(), out.size()));
   std::error_code ec;
   const std::filesystem::path file(path);
   std::filesystem::create_directories(file.parent_path(), ec);
@@ -157,6 +189,8 @@ bool ReadCache(const std::string& path, Registry& r) {
   struct stat st {};
   const size_t size = fstat(fd, &st) == 0 && st.st_size > 0 ? size_t(st.st_size) : 0;
   void* map = size ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
+  const std::optional<uint64_t> computed =
+      map != MAP_FAILED && size >= sizeof(uint64_t) ? ChecksumOfFile(fd, size - sizeof(uint64_t)) : std::nullopt;
   ::close(fd);
   auto damaged = [&] {
     log::warn("content: the clip cache '{}' is damaged; the clips are made anew", path);
@@ -169,7 +203,7 @@ bool ReadCache(const std::string& path, Registry& r) {
   uint64_t sum = 0;
   std::memcpy(&sum, in + size - sizeof sum, sizeof sum);
   const std::string_view body(in, size - sizeof sum);
-  if (sum != Checksum(body.data(), body.size())) return damaged();
+  if (!computed || sum != *computed) return damaged();
   size_t at = sizeof kMagic;
   uint64_t count = 0;
   if (!Take(body, at, count)) return damaged();
@@ -196,6 +230,9 @@ bool ReadCache(const std::string& path, Registry& r) {
   std::set<std::string> have;
   for (const auto& kv : clips) have.insert(kv.first);
   if (want != have) return false;  // another set of recipes: not this generator's file
+  // Reading the headers mapped the pages around them too; let them go (the mapping is read-only,
+  // a played page comes back from the file).
+  madvise(map, size, MADV_DONTNEED);
   r.clips = std::move(clips);
   r.fromCache = true;
   return true;

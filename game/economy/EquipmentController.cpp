@@ -30,8 +30,10 @@ void EquipmentController::OnEnable() { instance = self<EquipmentController>(); }
 
 void EquipmentController::Start() {
   SetWeaponIMage();
-  GranadeNo(PlayerPrefs::GetInt(Utility::GRANADE, 0));
-  HealthKitno(PlayerPrefs::GetInt(Utility::HEALTHKIT, 0));
+  // Shows the stored counts and writes them back (a fresh install stores its zeros); the values
+  // are the stored ones, so the write may wait.
+  ShowStoredCounts();
+  PlayerPrefs::CommitLater(ash::PrefsBatch().SetInt(Utility::GRANADE, granadeNo).SetInt(Utility::HEALTHKIT, healthKitno));
 }
 
 void EquipmentController::SetWeaponIMage() {

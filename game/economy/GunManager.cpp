@@ -55,17 +55,19 @@ const GunScriptable* GunManager::Entry(int w, int level) const {
 }
 
 void GunManager::GunUpdatedValue() {
+  // The fresh-install defaults wait for the first start's batch: lost in a crash, they are made
+  // again at the next start (the first-time flag is stored with them).
   for (int n = 1; n <= MC::kWeaponTypeCount; ++n)
-    if (PlayerPrefs::GetInt(Utility::WeaponLevelKey(n), 0) == 0) PlayerPrefs::SetInt(Utility::WeaponLevelKey(n), 0);
+    if (PlayerPrefs::GetInt(Utility::WeaponLevelKey(n), 0) == 0) PlayerPrefs::SetIntLater(Utility::WeaponLevelKey(n), 0);
   if (PlayerPrefs::GetInt(Utility::Firsttime, 0) == 0) {
     const MC* mc = Controller();
     const int count = mc ? int(mc->playerInfo.weaponList.size()) : MC::kWeaponTypeCount;
-    for (int n = 1; n <= count; ++n) PlayerPrefs::SetInt(Utility::WeaponStatusKey(n), MC::BUY);
-    PlayerPrefs::SetInt(Utility::WeaponStatusKey(1), MC::EQUIPPED);
-    PlayerPrefs::SetInt(Utility::WeaponStatusKey(3), MC::EQUIPPED);
-    PlayerPrefs::SetString(Utility::PRIMARYWEAPON, Utility::GUN1);
-    PlayerPrefs::SetString(Utility::SECONDARYWEAPON, Utility::GUN3);
-    PlayerPrefs::SetInt(Utility::Firsttime, 1);
+    for (int n = 1; n <= count; ++n) PlayerPrefs::SetIntLater(Utility::WeaponStatusKey(n), MC::BUY);
+    PlayerPrefs::SetIntLater(Utility::WeaponStatusKey(1), MC::EQUIPPED);
+    PlayerPrefs::SetIntLater(Utility::WeaponStatusKey(3), MC::EQUIPPED);
+    PlayerPrefs::SetStringLater(Utility::PRIMARYWEAPON, Utility::GUN1);
+    PlayerPrefs::SetStringLater(Utility::SECONDARYWEAPON, Utility::GUN3);
+    PlayerPrefs::SetIntLater(Utility::Firsttime, 1);
   }
   GunUpdateValueInsert();
 }

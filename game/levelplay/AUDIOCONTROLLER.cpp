@@ -15,11 +15,11 @@ void SetupGameMixer(AudioMixer& mixer) {
 
 void AUDIOCONTROLLER::SetSfxBool(int value) {
   sfxBool = value;
-  PlayerPrefs::SetInt(Utility::Sound, value);
+  PlayerPrefs::SetIntLater(Utility::Sound, value);  // a setting: may wait for the next safe point
 }
 void AUDIOCONTROLLER::SetMusicBool(int value) {
   musicBool = value;
-  PlayerPrefs::SetInt(Utility::Music, value);
+  PlayerPrefs::SetIntLater(Utility::Music, value);
 }
 
 void AUDIOCONTROLLER::Awake() {

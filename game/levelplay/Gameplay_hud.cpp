@@ -121,7 +121,7 @@ void Gameplay::Setsensityvity() {
   if (!sensitivitySlider) return;
   const float v = sensitivitySlider->value();
   if (uITouchController) uITouchController->rotationSensitivity = ash::Vec2(v, v);
-  PlayerPrefs::SetFloat(Utility::SENSITIVITY, v);
+  PlayerPrefs::SetFloatLater(Utility::SENSITIVITY, v);  // a setting: a dragged slider writes many times
 }
 
 void Gameplay::ChangeMusicState() {

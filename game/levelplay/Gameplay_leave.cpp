@@ -18,7 +18,7 @@ void Gameplay::LoadMenu() {
   ash::fps::Kit::Of(world()).SetPaused(false);
   if (completeScene) ApplyProgressUpdate();
   if (noOfHeadShot > PlayerPrefs::GetInt(Utility::NoofHeadshotIn1LevelHighest, 0))
-    PlayerPrefs::SetInt(Utility::NoofHeadshotIn1LevelHighest, noOfHeadShot);
+    PlayerPrefs::SetIntLater(Utility::NoofHeadshotIn1LevelHighest, noOfHeadShot);  // a record: stored with the scene load
   LoadSceneNamed("UiMission");
 }
 

@@ -71,7 +71,7 @@ void MenuSettings::SetSound(bool on) {
 
 void MenuSettings::SetSensitivity(float v) {
   const float clamped = std::clamp(v, kMinSensitivity, kMaxSensitivity);
-  PlayerPrefs::SetFloat(Utility::SENSITIVITY, clamped);
+  PlayerPrefs::SetFloatLater(Utility::SENSITIVITY, clamped);  // a setting: a dragged slider writes many times
   if (Text* t = sensitivityText.get()) t->text = TwoDecimals(clamped);
 }
 

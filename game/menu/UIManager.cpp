@@ -94,8 +94,10 @@ bool UIManager::PageFromName(const std::string& name, PageState& out) {
 
 void UIManager::OnEnable() {
   instance = self<UIManager>();
-  Gold(PlayerPrefs::GetInt(Utility::GOLD, 0));
-  Cash(PlayerPrefs::GetInt(Utility::CASH, 0));
+  // Shows the stored balances and writes them back (a fresh install stores its zeros); the values
+  // are the stored ones, so the write may wait.
+  ShowStoredCurrencies();
+  PlayerPrefs::CommitLater(ash::PrefsBatch().SetInt(Utility::GOLD, gold).SetInt(Utility::CASH, cash));
   allui = {&home, &mapScreenUi, &missionObjectiveScreenUi, &equipmentScreenUi,
            &weaponselectionUi, &settingUi, &shopSelectionBtnUI, &questUi};
   // The mission map reaches the menu through these while the menu is up.
@@ -345,9 +347,9 @@ void UIManager::ChangeButtonPos(float adpixelunit) {
 Routine UIManager::NewRatePanelArriving() {
   co_await Wait{0.05f};
   const int firsttime = PlayerPrefs::GetInt(Utility::Firsttime, 0);
-  if (firsttime == 0) {
-    PlayerPrefs::SetString(kSysStringKey, LocalDateTime::ToBinaryText(LocalDateTime::NowTicks()));
-    PlayerPrefs::SetInt(Utility::Firsttime, 1);
+  if (firsttime == 0) {  // the first-run date and flag may wait: lost, they are made again
+    PlayerPrefs::SetStringLater(kSysStringKey, LocalDateTime::ToBinaryText(LocalDateTime::NowTicks()));
+    PlayerPrefs::SetIntLater(Utility::Firsttime, 1);
   } else if (firsttime == 1) {
     RateCheckAfterFirstRun();
   }
@@ -363,7 +365,7 @@ void UIManager::RateCheckAfterFirstRun() {
   if (!since) {
     if (!stored.empty())
       log::warn("UIManager: stored first-run date '{}' is damaged; the rate prompt waits again from now", stored);
-    PlayerPrefs::SetString(kSysStringKey, LocalDateTime::ToBinaryText(LocalDateTime::NowTicks()));
+    PlayerPrefs::SetStringLater(kSysStringKey, LocalDateTime::ToBinaryText(LocalDateTime::NowTicks()));
     return;
   }
   const int64_t elapsed = LocalDateTime::NowTicks() - *since;

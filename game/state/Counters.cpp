@@ -18,7 +18,7 @@ void CountLifetimeKill(bool boss) {
   ash::PrefsBatch batch;
   batch.SetInt(Utility::NoOfZombiesKill, StoredPlus(Utility::NoOfZombiesKill, 1));
   if (boss) batch.SetInt(Utility::NoOfBossZombie, StoredPlus(Utility::NoOfBossZombie, 1));
-  ash::PlayerPrefs::Commit(batch);
+  ash::PlayerPrefs::CommitLater(batch);  // stored with the level's payout, or at the next scene load
 }
 
 }  // namespace counters

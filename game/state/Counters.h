@@ -13,7 +13,9 @@ int Add(int value, int n);
 // The stored int under `key` (default 0) plus n, held the same way.
 int StoredPlus(const std::string& key, int n);
 // The lifetime kill counters the quests read: one kill, and one boss kill when `boss`, written
-// in one transaction. The one place where they are counted.
+// together as writes that may wait (stored with the level's payout or at the next scene load; a
+// crash in the level loses that level's count, never a payout). The one place where they are
+// counted.
 void CountLifetimeKill(bool boss);
 
 }  // namespace counters

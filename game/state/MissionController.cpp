@@ -88,9 +88,10 @@ void MissionController::ApplyQualityForMemory() {
 }
 
 void MissionController::MakeStartupWrites() {
-  // Idempotent: mission 1 is always choosable and never sits at level 0 or below.
-  PlayerPrefs::SetInt(Utility::MissionUnlockedKey(1), 1);
-  if (PlayerPrefs::GetInt(Utility::CurrentLevelKey(1), 0) <= 0) PlayerPrefs::SetInt(Utility::CurrentLevelKey(1), 1);
+  // Idempotent: mission 1 is always choosable and never sits at level 0 or below. Made again at
+  // every start, so they may wait for the first start's batch.
+  PlayerPrefs::SetIntLater(Utility::MissionUnlockedKey(1), 1);
+  if (PlayerPrefs::GetInt(Utility::CurrentLevelKey(1), 0) <= 0) PlayerPrefs::SetIntLater(Utility::CurrentLevelKey(1), 1);
 }
 
 const MissionController::MissionTAsk* MissionController::FindMission(int missionNo) const {

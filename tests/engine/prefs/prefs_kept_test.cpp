@@ -106,6 +106,26 @@ TEST(PrefsKept, ALockedStoreKeepsTheWritesWithoutWaitingAndStoresThemWhenFree) {
   EXPECT_EQ(other->GetString("AshgravePRIMARYWEAPON", ""), "GUN4");
 }
 
+TEST(PrefsKept, WaitingWritesThatMeetALockAreKeptInOrder) {
+  TempDir dir;
+  auto store = PrefsStore::Open(dir.path);
+  ASSERT_TRUE(store);
+  store->KeepWritesThatFail();
+  store->CommitLater(PrefsBatch().SetInt("zombiekillno", 1));
+  ForeignLock lock(dir.db());
+  EXPECT_TRUE(store->Commit(PrefsBatch().SetInt("Ashgravegold", 500)));  // fails now: kept, with the counter
+  EXPECT_EQ(store->laterWrites(), 0u);
+  EXPECT_EQ(store->keptWrites(), 2u);
+  store->CommitLater(PrefsBatch().SetInt("zombiekillno", 2));  // joins the kept writes
+  EXPECT_EQ(store->keptWrites(), 2u);
+  EXPECT_EQ(store->GetInt("zombiekillno", 0), 2);
+  lock.Release();
+  ASSERT_TRUE(WaitStored(*store, 10));
+  auto other = PrefsStore::Open(dir.path);
+  EXPECT_EQ(other->GetInt("zombiekillno", 0), 2);
+  EXPECT_EQ(other->GetInt("Ashgravegold", 0), 500);
+}
+
 TEST(PrefsKept, KeptWritesAreStoredWhenTheStoreCloses) {
   TempDir dir;
   {

@@ -4,11 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 
+#include "game/content/Cache.h"
 #include "game/content/Clips.h"
 
 using namespace ash;
@@ -77,6 +80,21 @@ void ExpectSameClips(const std::map<std::string, AudioClipPtr>& got, const std::
 
 // The cache file: written on the first run, read back as the same samples, and a damaged or
 // cut-short file is never trusted (rendered again and rewritten).
+// Resident kilobytes of this process's mappings of `path` (/proc/self/smaps).
+long ResidentKbOf(const std::string& path) {
+  std::ifstream smaps("/proc/self/smaps");
+  long kb = 0;
+  bool inFile = false;
+  for (std::string line; std::getline(smaps, line);) {
+    if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') != std::string::npos &&
+        line.find(' ') < line.find(':'))
+      inFile = line.size() >= path.size() && line.compare(line.size() - path.size(), path.size(), path) == 0;
+    else if (inFile && line.rfind("Rss:", 0) == 0)
+      kb += std::stol(line.substr(4));
+  }
+  return kb;
+}
+
 TEST(ContentClips, CacheFileReadsBackTheSameClipsAndRejectsDamage) {
   const auto dir = std::filesystem::temp_directory_path() / ("ash-clips-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
@@ -85,8 +103,13 @@ TEST(ContentClips, CacheFileReadsBackTheSameClipsAndRejectsDamage) {
   ExpectSameClips(content::LoadClips(dir.string(), &cached), "first run");
   EXPECT_FALSE(cached);
   ASSERT_TRUE(std::filesystem::exists(file));
-  ExpectSameClips(content::LoadClips(dir.string(), &cached), "second run");
-  EXPECT_TRUE(cached);
+  {
+    const auto clips = content::LoadClips(dir.string(), &cached);
+    EXPECT_TRUE(cached);
+    // Checking the file keeps none of its 13 MB in the process: only the clip headers are touched.
+    EXPECT_LT(ResidentKbOf(file), 512) << "the samples are read in only when played";
+    ExpectSameClips(clips, "second run");
+  }
 
   const auto size = std::filesystem::file_size(file);
   struct Damage {
@@ -124,3 +147,34 @@ TEST(ContentClips, UnknownNameGivesAnEmptyClip) {
 }
 
 }  // namespace
+
+// Builds side by side keep their caches; stale ones go, and only a few are kept at once.
+TEST(ContentCache, OtherBuildsKeepTheirDirectoriesUntilStaleOrTooMany) {
+  namespace fs = std::filesystem;
+  const fs::path home = fs::temp_directory_path() / ("ash-cache-" + std::to_string(::getpid()));
+  fs::remove_all(home);
+  const fs::path base = home / "ashgrave";
+  const auto now = fs::file_time_type::clock::now();
+  auto make = [&](const std::string& name, std::chrono::hours age) {
+    fs::create_directories(base / name);
+    fs::last_write_time(base / name, now - age);
+  };
+  make("build-stale", std::chrono::hours(30));
+  for (int i = 0; i < 8; ++i) make("build-recent" + std::to_string(i), std::chrono::hours(i + 1));
+  make("not-a-build", std::chrono::hours(100));
+
+  const char* old = std::getenv("XDG_CACHE_HOME");
+  const std::string saved = old ? old : "";
+  setenv("XDG_CACHE_HOME", home.c_str(), 1);
+  const std::string mine = content::BuildCacheDirectory();
+  if (old) setenv("XDG_CACHE_HOME", saved.c_str(), 1);
+  else unsetenv("XDG_CACHE_HOME");
+
+  ASSERT_FALSE(mine.empty());
+  EXPECT_TRUE(fs::is_directory(mine));
+  EXPECT_FALSE(fs::exists(base / "build-stale")) << "unused for more than a day";
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(fs::exists(base / ("build-recent" + std::to_string(i))), i < 6) << "the six most recent stay: " << i;
+  EXPECT_TRUE(fs::exists(base / "not-a-build")) << "only build directories are ever removed";
+  fs::remove_all(home);
+}

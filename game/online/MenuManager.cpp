@@ -244,7 +244,10 @@ bool MenuManager::MatchSceneUp() const {
 
 void MenuManager::SpawnAiplayer() {
   net::NetClient* c = client();
-  if (!spawnAi || !c || c->PlayerCount() > 2) return;
+  // Seats are filled only while the room waits: three humans who met in time leave `spawnAi`
+  // set, and one of them leaving during the match (or after its end) must not bring in a
+  // teammate, add a fourth name to the board or start the match again.
+  if (!spawnAi || inSideGame || !c || c->PlayerCount() > 2) return;
   const int humans = c->PlayerCount();
   if (humans == 1) {
     if (secondPlayerchar.size() > 1) Show(secondPlayerchar[1], true);

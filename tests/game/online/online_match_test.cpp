@@ -182,6 +182,34 @@ TEST(OnlineMatch, AHumanLeavingAfterTheMatchStartsBringsNoTeammate) {
   }
 }
 
+// A human whose join the server took just before the room closed arrives after a teammate took
+// that seat: the teammate gives way, so the room never holds more characters than seats. (The
+// room is reopened by hand here to let that join in deterministically.)
+TEST(OnlineMatch, AHumanWhoGetsInAfterATeammateTookTheSeatTakesItOver) {
+  OnlineRig on;
+  auto& a = on.AddClient(12, 60);
+  auto& b = on.AddClient(12, 60);
+  auto& c = on.AddClient(12, 60);
+  ASSERT_TRUE(on.MeetWithATeammate(a, b));
+  ASSERT_FALSE(a.menu->spawnAi);
+  ASSERT_EQ(on.All<DummyFire>(b).size(), 1u);
+  on.In(a, [&] { a.menu->client()->SetRoomOpen(true); });
+  on.RunFor(0.2);
+  on.Connect(c);
+  ASSERT_TRUE(on.RunUntil([&] { return c.menu->client() && c.menu->client()->PlayerCount() == 3; }, 5));
+  EXPECT_EQ(c.menu->client()->LocalPlayer()->nickname, "Player3");
+  on.RunFor(4);
+  for (auto* cl : {&a, &b, &c}) {
+    EXPECT_TRUE(on.All<DummyFire>(*cl).empty()) << "the teammate in seat 3 gave way";
+    EXPECT_EQ(cl->menu->charAll.size(), 3u);
+    EXPECT_EQ(cl->menu->playerSortList.size(), 3u);
+  }
+  EXPECT_EQ(Labels(*a.menu), (std::vector<std::string>{"you=0", "Player2=0", "Player3=0"}));
+  EXPECT_EQ(a.menu->scoreList.size(), 3u) << "the teammate's key went with it";
+  EXPECT_FALSE(a.menu->scoreList.Contains("Player3"));
+  EXPECT_EQ(Labels(*c.menu), (std::vector<std::string>{"Player1=0", "Player2=0", "you=0"}));
+}
+
 TEST(OnlineMatch, WhenPlayer1LeavesBeforeTheMatchTheOthersMoveUpAndStepBack) {
   OnlineRig on;
   auto& a = on.AddClient(80, 60);

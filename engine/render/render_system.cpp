@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/render/effects.h"
 #include "engine/render/shaders.h"
+#include "engine/render/snapshot.h"
 #include "engine/render/surfaces.h"
 #include "engine/ui/font.h"
 
@@ -549,6 +550,7 @@ void RenderSystem::Render() {
   ApplyQuality();
   const int w = std::max(1, int(Canvas::screenSize.x)), h = std::max(1, int(Canvas::screenSize.y));
   EnsureTarget(w, h);
+  DrawSnapshots();
   postThisFrame_ = quality_.fxaa;
   stats_.post = postThisFrame_;
   if (postThisFrame_) EnsureSceneTarget(w, h);
@@ -602,6 +604,39 @@ void RenderSystem::Render() {
   glBindVertexArray(0);
   haveFrame_ = true;
   if (++frames_ % 300 == 0) Prune();
+}
+
+void RenderSystem::DrawSnapshots() {
+  ModelSnapshots* shots = world_.GetSystem<ModelSnapshots>();
+  if (!shots || !shots->HasPending()) return;
+  const Stats frameStats = stats_;
+  const bool shadows = shadowValid_;
+  shadowValid_ = false;  // the sun's map covers the scene, not the studio
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  for (ModelSnapshots::Pending& p : shots->TakePending()) {
+    GameObject* studio = p.studio.get();
+    if (!studio || !p.camera || !p.target) continue;
+    const int size = std::min({p.target->width, targetW_, targetH_});
+    p.camera->rect = Rect{0, 0, float(size) / float(targetW_), float(size) / float(targetH_)};
+    DrawCamera(*p.camera);
+    Texture2D& out = *p.target;
+    if (out.width != size || out.height != size) out.Resize(size, size);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    const size_t row = size_t(size) * 4;
+    std::vector<uint8_t> tmp(row);
+    for (int y = 0; y < size / 2; ++y) {  // GL rows run bottom to top
+      std::memcpy(tmp.data(), &out.rgba[size_t(y) * row], row);
+      std::memcpy(&out.rgba[size_t(y) * row], &out.rgba[size_t(size - 1 - y) * row], row);
+      std::memcpy(&out.rgba[size_t(size - 1 - y) * row], tmp.data(), row);
+    }
+    for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+    ++out.version;
+    world_.Destroy(*studio);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  shadowValid_ = shadows;
+  stats_ = frameStats;
 }
 
 void RenderSystem::DrawShadowMap(const Camera& cam) {

@@ -14,6 +14,7 @@
 //   3. the interface: canvases by sortingOrder, children after parents, in one dynamic vertex
 //      buffer with as few draws as textures allow; the immediate-mode commands (Gui), the cursor;
 //   4. the glitch of a camera's enabled ScreenGlitch, over the whole frame.
+// Before step 1, the model pictures asked of ModelSnapshots this frame (snapshot.h).
 // What each quality level spends is in quality.h; the level is read at the start of each frame.
 // Meshes and textures are uploaded once and again only when their `version` changes; GPU copies of
 // meshes and textures nobody holds any more are freed.
@@ -66,6 +67,9 @@ class RenderSystem : public WorldSystem {
   bool Init();
   void EnsureTarget(int w, int h);
   void DrawCamera(Camera& cam);
+  // The pictures ModelSnapshots queued (engine/render/snapshot.h), drawn into the frame's
+  // corner before the frame itself and read back into their textures.
+  void DrawSnapshots();
   void DrawInterface();
   GpuMesh* MeshFor(const MeshPtr& mesh);
   unsigned TextureFor(const Texture2D* tex, const TexturePtr& keepAlive);

@@ -466,7 +466,7 @@ int ZombieOutfits(int kind) {
 
 const ZombieBody& ZombieBodyOf(int kind, int outfit) {
   static std::mutex lock;
-  static std::map<std::pair<int, int>, ZombieBody> made;  // kept for the process: a few hundred KB in all
+  static std::map<std::pair<int, int>, ZombieBody> made;  // kept for the process: under 2 MB in all
   const std::pair<int, int> key{kind, outfit % ZombieOutfits(kind)};
   std::lock_guard<std::mutex> hold(lock);
   auto it = made.find(key);

@@ -1,5 +1,6 @@
 #include "game/content/ZombieBodies.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <mutex>
@@ -25,6 +26,26 @@ const Color kFlesh{0.50f, 0.12f, 0.10f, 1};   // open wounds
 const Color kDark{0.08f, 0.06f, 0.06f, 1};    // mouths, sockets, nostrils
 const Color kTooth{0.78f, 0.74f, 0.60f, 1};
 
+// The parts' builder with the round shapes' detail capped: a level draws dozens of zombies twice
+// a frame (view and shadows), and a software rasteriser's per-frame memory grows with the
+// triangles. Balls get at most 8 segments, limb pieces 6: under 3.5 k triangles a zombie as drawn.
+class BodyBuilder : public MeshBuilder {
+ public:
+  BodyBuilder& Ball(const Vec3& centre, const Vec3& radii, const Color& color, Surface surface = Surface::None,
+                    const Vec3& euler = Vec3(0.0f), int segments = kBallSegments) {
+    MeshBuilder::Ball(centre, radii, color, surface, euler, std::min(segments, kBallSegments));
+    return *this;
+  }
+  BodyBuilder& Bone(const Vec3& a, const Vec3& b, float radiusA, float radiusB, const Color& color,
+                    Surface surface = Surface::None, int segments = kBoneSegments) {
+    MeshBuilder::Bone(a, b, radiusA, radiusB, color, surface, std::min(segments, kBoneSegments));
+    return *this;
+  }
+
+ private:
+  static constexpr int kBallSegments = 8, kBoneSegments = 6;
+};
+
 enum class Build { Male, Lady, Lady1, Doctor, Skeleton, Brute, Caster };
 
 // Colours and build of one kind in one outfit.
@@ -37,7 +58,7 @@ struct Look {
 // --- humanoids (part coordinates: see the header) ---
 
 MeshBuilder HumanTorso(const Look& k) {
-  MeshBuilder b;
+  BodyBuilder b;
   switch (k.build) {
     case Build::Skeleton: {
       b.Bone({0, -0.30f, -0.03f}, {0, 0.40f, -0.02f}, 0.035f, 0.03f, k.skin, kSkin, 6);  // spine
@@ -125,7 +146,7 @@ MeshBuilder HumanTorso(const Look& k) {
 }
 
 MeshBuilder HumanHead(const Look& k) {
-  MeshBuilder b;
+  BodyBuilder b;
   if (k.build == Build::Skeleton) {
     b.Ball({0, 0.03f, -0.01f}, {0.12f, 0.13f, 0.14f}, k.skin, kSkin);
     b.Block({0, -0.03f, 0.06f}, {0.17f, 0.12f, 0.12f}, k.skin, kSkin, Vec3(0), 0.04f);  // face
@@ -178,7 +199,7 @@ MeshBuilder HumanHead(const Look& k) {
 }
 
 MeshBuilder HumanArm(const Look& k) {
-  MeshBuilder b;
+  BodyBuilder b;
   const Vec3 shoulder{0, -0.02f, 0}, elbow{0, -0.30f, 0.02f}, wrist{0, -0.53f, 0.07f}, hand{0, -0.59f, 0.09f};
   switch (k.build) {
     case Build::Skeleton:
@@ -218,7 +239,7 @@ MeshBuilder HumanArm(const Look& k) {
 }
 
 MeshBuilder HumanLeg(const Look& k) {
-  MeshBuilder b;
+  BodyBuilder b;
   const Vec3 hip{0, 0, 0}, knee{0, -0.37f, 0.02f}, ankle{0, -0.67f, 0};
   switch (k.build) {
     case Build::Skeleton:
@@ -250,13 +271,13 @@ MeshBuilder HumanLeg(const Look& k) {
 }
 
 MeshBuilder Eyes(float spacing, float y, float z, float size) {
-  MeshBuilder b;
+  BodyBuilder b;
   for (float s : {-1.0f, 1.0f}) b.Ball({s * spacing, y, z}, Vec3(size), Color::white(), Surface::None, Vec3(0), 8);
   return b;
 }
 
 MeshBuilder Veins() {  // on the gaunt chest, branching from the heart
-  MeshBuilder b;
+  BodyBuilder b;
   const Vec3 heart{0.04f, 0.14f, 0.115f};
   const Vec3 ends[] = {{-0.12f, 0.26f, 0.10f}, {0.16f, 0.27f, 0.09f}, {-0.10f, -0.02f, 0.11f},
                        {0.13f, -0.05f, 0.10f}, {0.0f, -0.20f, 0.10f}, {0.19f, 0.12f, 0.07f}};
@@ -273,7 +294,7 @@ struct DogLook {
 };
 
 MeshBuilder DogTorso(const DogLook& k) {
-  MeshBuilder b;
+  BodyBuilder b;
   b.Ball({0, 0.02f, 0.22f}, {0.16f, 0.16f, 0.22f}, k.fur, kSkin);     // chest
   b.Ball({0, 0.04f, -0.04f}, {0.125f, 0.125f, 0.26f}, k.fur, kSkin);  // ribs and loin
   b.Ball({0, -0.03f, 0.0f}, {0.10f, 0.08f, 0.2f}, k.belly, kSkin);    // tucked belly
@@ -299,7 +320,7 @@ MeshBuilder DogTorso(const DogLook& k) {
 }
 
 MeshBuilder DogHead(const DogLook& k) {
-  MeshBuilder b;
+  BodyBuilder b;
   b.Ball({0, 0.03f, -0.03f}, {0.11f, 0.10f, 0.12f}, k.fur, kSkin);                         // skull
   b.Bone({0, 0.0f, 0.05f}, {0, -0.02f, 0.20f}, 0.062f, 0.045f, k.fur, kSkin, 8);             // snout
   b.Ball({0, 0.0f, 0.235f}, {0.028f, 0.024f, 0.02f}, kDark, Surface::None, Vec3(0), 8);      // nose
@@ -316,7 +337,7 @@ MeshBuilder DogHead(const DogLook& k) {
 }
 
 MeshBuilder DogLeg(const DogLook& k, bool hind) {
-  MeshBuilder b;
+  BodyBuilder b;
   if (!hind) {
     b.Bone({0, 0, 0}, {0, -0.20f, 0.015f}, 0.05f, 0.035f, k.fur, kSkin, 8);
     b.Bone({0, -0.20f, 0.015f}, {0, -0.37f, 0.0f}, 0.032f, 0.026f, k.fur, kSkin, 6);

@@ -137,7 +137,7 @@ struct Parts {
 void PutOn(const Parts& p, const ZombieBody& body, const Dress& d) {
   zombie_looks::AddMesh(*p.torso, body.torso, body.skin, d.variation);
   zombie_looks::AddMesh(*p.head, body.head, body.skin, d.variation);
-  zombie_looks::AddMesh(Child(*p.head, "Eyes"), body.eyes, body.glow, 0.0f);
+  zombie_looks::AddMesh(Child(*p.head, "Eyes"), body.eyes, body.glow, 0.0f).castShadows = false;  // glowing, inside the head
   LimbLook(*p.leftHand, body.leftArm, body, d);
   LimbLook(*p.rightHand, body.rightArm, body, d);
   LimbLook(*p.leftLeg, body.leftLeg, body, d);
@@ -357,7 +357,7 @@ void BuildBoss3(GameObject& root) {
   veinsLook->name = "Veins";
   veinsLook->color = Color{0.9f, 0.4f, 0.1f, 1};
   veinsLook->emissionColor = Color{1, 0.45f, 0.1f, 1};
-  zombie_looks::AddMesh(veins, ZombieBodyOf(MC::BossZommbie3, d.outfit).veins, veinsLook, 0.0f);
+  zombie_looks::AddMesh(veins, ZombieBodyOf(MC::BossZommbie3, d.outfit).veins, veinsLook, 0.0f).castShadows = false;
   GameObject& hand = Child(*p.rightHand, "SpawnFire", Vec3(0, -0.7f, 0.15f));
 
   auto* anim = root.AddComponent<ash::Animator>();

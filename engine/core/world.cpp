@@ -430,6 +430,8 @@ void World::Frame() {
       ss.labels[0] = name + " fixed";
       ss.labels[1] = name + " animate";
       ss.labels[2] = name + " render";
+      ss.labels[3] = name + " input";
+      ss.labels[4] = name + " end";
     }
     profile.Add(ss.slots[phase], ss.labels[phase], t - mark);
     mark = t;
@@ -459,7 +461,16 @@ void World::Frame() {
   if (steps == 16) fixedAccumulator_ = 0;  // far behind: drop the backlog instead of spiralling
 
   // 3-9
-  for (auto& s : systems_) s->Input();
+  // By index: a callback of this phase (a room message, a click) may add a system.
+  for (size_t i = 0; i < systems_.size(); ++i) {
+    if (profiling && systems_[i]->ProfiledApart()) {
+      lap(slotInput, "input");
+      systems_[i]->Input();
+      systemLap(i, 3);
+    } else {
+      systems_[i]->Input();
+    }
+  }
   lap(slotInput, "input");
   RunPendingStarts();
   Tick(updaters_, [](Component* c) { c->Update(); });
@@ -483,7 +494,15 @@ void World::Frame() {
   scheduler.ResumeEndOfFramePhase();
   FlushDestroys();
   ApplyPendingLoads();
-  for (auto& s : systems_) s->EndFrame();
+  for (size_t i = 0; i < systems_.size(); ++i) {
+    if (profiling && systems_[i]->ProfiledApart()) {
+      lap(slotEnd, "end of frame");
+      systems_[i]->EndFrame();
+      systemLap(i, 4);
+    } else {
+      systems_[i]->EndFrame();
+    }
+  }
   scheduler.Compact();
   CompactTickLists();
   memory::AdviseHeapGrowth();

@@ -41,7 +41,8 @@ class FrameProfile {
     double seconds = 0;
   };
   // In first-seen order: "fixed scripts", "<System> fixed", "input", "update", "routines",
-  // "<System> animate", "late update", "gui", "<System> render", "end of frame".
+  // "<System> animate", "late update", "gui", "<System> render", "end of frame"; systems
+  // profiled apart add "<System> input" and "<System> end".
   const std::vector<Section>& sections() const { return sections_; }
   uint64_t frames() const { return frames_; }
   double Seconds(const std::string& name) const;  // 0 for an unknown section
@@ -70,6 +71,9 @@ class WorldSystem {
   virtual void ObjectDestroying(GameObject&) {}
   // The profile's label; the class name by default.
   virtual std::string ProfileName() const;
+  // The profile shows this system's Input and EndFrame work as sections of their own ("<name>
+  // input", "<name> end"); else they count in "input" and "end of frame".
+  virtual bool ProfiledApart() const { return false; }
 };
 
 class World {
@@ -193,8 +197,8 @@ class World {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<std::unique_ptr<WorldSystem>> systems_;
   struct SystemSlots {
-    size_t slots[3] = {SIZE_MAX, SIZE_MAX, SIZE_MAX};  // fixed, animate, render
-    std::string labels[3];
+    size_t slots[5] = {SIZE_MAX, SIZE_MAX, SIZE_MAX, SIZE_MAX, SIZE_MAX};  // fixed, animate, render, input, end
+    std::string labels[5];
   };
   std::vector<SystemSlots> systemSlots_;  // parallel to systems_, for the profile
   std::unordered_map<std::type_index, WorldSystem*> systemIndex_;

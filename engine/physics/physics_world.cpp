@@ -143,15 +143,18 @@ ColliderBody* ResolveRayHit(const btCollisionWorld::LocalRayResult& r) {
   return ResolveObject(r.m_collisionObject, child);
 }
 
+// Queries never see the debris layer (a body counts by the layers of its colliders).
+constexpr int kQueryableLayers = ~(1 << Layers::kDebris);
+
 bool ProxyPasses(const btBroadphaseProxy* p, int layerMask, bool includeTriggers) {
-  if ((p->m_collisionFilterGroup & layerMask) == 0) return false;
+  if ((p->m_collisionFilterGroup & layerMask & kQueryableLayers) == 0) return false;
   if (includeTriggers) return true;
   auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
   return o->getUserIndex() != kKindCollider || o->hasContactResponse();
 }
 
 bool ColliderPasses(const ColliderBody* cb, int layerMask, bool includeTriggers) {
-  return cb && (LayerBit(cb->layer) & layerMask) && (includeTriggers || !cb->trigger);
+  return cb && (LayerBit(cb->layer) & layerMask & kQueryableLayers) && (includeTriggers || !cb->trigger);
 }
 
 struct ClosestRay : btCollisionWorld::RayResultCallback {
@@ -626,6 +629,8 @@ struct PhysicsWorld::Impl {
 
 PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique<Impl>()) {
   impl_->dynamics.setGravity(ToBt(gravity_));
+  IgnoreLayerCollision(Layers::kDebris, Layers::kDebris);
+  IgnoreLayerCollision(Layers::kDebris, Layers::kIgnoreRaycast);
 }
 
 PhysicsWorld::~PhysicsWorld() {

@@ -52,6 +52,11 @@ namespace Layers {
 inline constexpr int kAll = -1;
 inline constexpr int kIgnoreRaycast = 2;
 inline constexpr int kDefaultRaycastLayers = ~(1 << kIgnoreRaycast);
+// Effect bodies (shot-off limbs and the like): rays, overlap tests and triggers never see a
+// collider on this layer, whatever their mask says, so effects cannot change what the game
+// hits or detects. Its bodies still collide with the layers the collision matrix allows; by
+// default neither with each other nor with kIgnoreRaycast.
+inline constexpr int kDebris = 31;
 }  // namespace Layers
 
 class PhysicsWorld : public WorldSystem {

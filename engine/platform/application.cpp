@@ -1,6 +1,8 @@
 #include "engine/platform/application.h"
 
 #include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -161,6 +163,31 @@ bool Application::WaitForReachabilityProbe(double seconds) {
   std::unique_lock lock(s.mutex);
   return s.done.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return !s.running && !s.requested; });
 }
+
+// --- network link ---
+
+namespace {
+std::optional<bool>& LinkOverride() {
+  static std::optional<bool> value;
+  return value;
+}
+}  // namespace
+
+bool Application::networkLinkUp() {
+  if (LinkOverride()) return *LinkOverride();
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return true;  // the OS cannot say: do not stop the player
+  bool up = false;
+  for (const ifaddrs* a = list; a && !up; a = a->ifa_next) {
+    if (!a->ifa_addr || (a->ifa_flags & IFF_LOOPBACK)) continue;
+    if (!(a->ifa_flags & IFF_UP) || !(a->ifa_flags & IFF_RUNNING)) continue;
+    up = a->ifa_addr->sa_family == AF_INET || a->ifa_addr->sa_family == AF_INET6;
+  }
+  freeifaddrs(list);
+  return up;
+}
+
+void Application::OverrideNetworkLink(std::optional<bool> up) { LinkOverride() = up; }
 
 // --- URLs ---
 

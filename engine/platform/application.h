@@ -44,6 +44,12 @@ class Application {
   static void OverrideReachability(std::optional<NetworkReachability> value);
   // Blocks until the probe in flight (if any) finished, at most `seconds`; for tests.
   static bool WaitForReachabilityProbe(double seconds);
+  // Whether the device has a network link at all: an interface other than loopback that is up,
+  // running and holds an IPv4 or IPv6 address. Asked of the OS at each call (no traffic, does not
+  // block); what a phone reports as "not reachable" when it has neither Wi-Fi nor carrier data.
+  static bool networkLinkUp();
+  // Fixes the answer (tests); nullopt asks the OS again.
+  static void OverrideNetworkLink(std::optional<bool> up);
 
   // Opens an http, https or mailto address in the desktop's handler, or a file:// address of an
   // existing regular file inside persistentDataPath() (what the game wrote itself, such as a

@@ -37,6 +37,11 @@ Mat4 Camera::projectionMatrix() const {
   return glm::perspectiveLH_NO(glm::radians(fov), aspect(), n, f);
 }
 
+Mat4 Camera::overlayProjectionMatrix() const {
+  const float fov = std::clamp(overlayFieldOfView > 0 ? overlayFieldOfView : fieldOfView, 0.01f, 179.0f);
+  return glm::perspectiveLH_NO(glm::radians(fov), aspect(), 0.01f, 20.0f);
+}
+
 Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
   const Vec4 view = worldToCameraMatrix() * Vec4(world, 1.0f);
   const Vec4 clip = projectionMatrix() * view;

@@ -31,6 +31,8 @@ struct Material {
   Color emissionColor = Color::black();  // light of its own, times the "_EmissionScaleUI" value (1 when unset)
   bool unlit = false;                // colour as is, no lighting (fog still applies)
   bool transparent = false;          // alpha blended, drawn after the opaque objects, far to near
+  bool additive = false;             // adds its light (colour x alpha) to what lies behind: flashes, tracers;
+                                     // drawn with the transparent objects, writes no depth
   // Procedural detail (relief, roughness, colour variation), mapped along the object's axes in
   // metres; vertices that name a surface of their own (Mesh::Part::surface) override it.
   Surface surface = Surface::None;
@@ -109,6 +111,9 @@ class Camera : public Component {
   float depth = 0;              // cameras draw in increasing depth
   uint32_t cullingMask = ~0u;   // layers drawn (bit = GameObject::layer)
   Rect rect{0, 0, 1, 1};        // viewport, fractions of the screen, bottom-left origin
+  // Vertical degrees of the overlay pass (MeshRenderer::overlay, the first-person weapon), so the
+  // weapon keeps its size while the view zooms; <= 0: fieldOfView.
+  float overlayFieldOfView = 0;
 
   // The enabled camera on an active object tagged "MainCamera" (null: none).
   static Camera* main(World& world);
@@ -118,6 +123,7 @@ class Camera : public Component {
   float aspect() const;
   Mat4 worldToCameraMatrix() const;  // rigid: the camera's position and rotation, no scale
   Mat4 projectionMatrix() const;
+  Mat4 overlayProjectionMatrix() const;  // overlayFieldOfView, clip planes 0.01 .. 20 m
   Mat4 viewProjection() const { return projectionMatrix() * worldToCameraMatrix(); }
 
   Vec3 WorldToScreenPoint(const Vec3& world) const;
@@ -176,6 +182,10 @@ class MeshRenderer : public Renderer {
  public:
   MeshPtr mesh;
   bool castShadows = true;  // into the sun's shadow map (flat ground slabs never do)
+  // Drawn over the world (the first-person weapon, its flash and casings): after everything else
+  // the camera draws, on a cleared depth buffer, with the camera's overlay projection; so it never
+  // sinks into a wall or a zombie in front of the player. Never culled, casts no shadow.
+  bool overlay = false;
   Bounds worldBounds() const override;
 };
 

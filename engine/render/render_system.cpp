@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/render/effects.h"
 #include "engine/render/shaders.h"
+#include "engine/render/snapshot.h"
 #include "engine/render/surfaces.h"
 #include "engine/ui/font.h"
 
@@ -549,6 +550,7 @@ void RenderSystem::Render() {
   ApplyQuality();
   const int w = std::max(1, int(Canvas::screenSize.x)), h = std::max(1, int(Canvas::screenSize.y));
   EnsureTarget(w, h);
+  DrawSnapshots();
   postThisFrame_ = quality_.fxaa;
   stats_.post = postThisFrame_;
   if (postThisFrame_) EnsureSceneTarget(w, h);
@@ -604,6 +606,39 @@ void RenderSystem::Render() {
   if (++frames_ % 300 == 0) Prune();
 }
 
+void RenderSystem::DrawSnapshots() {
+  ModelSnapshots* shots = world_.GetSystem<ModelSnapshots>();
+  if (!shots || !shots->HasPending()) return;
+  const Stats frameStats = stats_;
+  const bool shadows = shadowValid_;
+  shadowValid_ = false;  // the sun's map covers the scene, not the studio
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  for (ModelSnapshots::Pending& p : shots->TakePending()) {
+    GameObject* studio = p.studio.get();
+    if (!studio || !p.camera || !p.target) continue;
+    const int size = std::min({p.target->width, targetW_, targetH_});
+    p.camera->rect = Rect{0, 0, float(size) / float(targetW_), float(size) / float(targetH_)};
+    DrawCamera(*p.camera);
+    Texture2D& out = *p.target;
+    if (out.width != size || out.height != size) out.Resize(size, size);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    const size_t row = size_t(size) * 4;
+    std::vector<uint8_t> tmp(row);
+    for (int y = 0; y < size / 2; ++y) {  // GL rows run bottom to top
+      std::memcpy(tmp.data(), &out.rgba[size_t(y) * row], row);
+      std::memcpy(&out.rgba[size_t(y) * row], &out.rgba[size_t(size - 1 - y) * row], row);
+      std::memcpy(&out.rgba[size_t(size - 1 - y) * row], tmp.data(), row);
+    }
+    for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+    ++out.version;
+    world_.Destroy(*studio);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  shadowValid_ = shadows;
+  stats_ = frameStats;
+}
+
 void RenderSystem::DrawShadowMap(const Camera& cam) {
   const Light* sun = nullptr;
   for (Light* l : RenderScene::Of(world_).lights())
@@ -651,7 +686,8 @@ void RenderSystem::DrawShadowMap(const Camera& cam) {
     auto* mr = dynamic_cast<MeshRenderer*>(r);
     if (!mr || !mr->mesh || mr->mesh->indices.empty()) continue;
     const Material* m = mr->sharedMaterial.get();
-    if (!mr->castShadows || (m && (m->transparent || m->unlit || m->color.a < 0.999f))) continue;
+    if (!mr->castShadows || mr->overlay || (m && (m->transparent || m->additive || m->unlit || m->color.a < 0.999f)))
+      continue;
     const Bounds b = mr->worldBounds();
     // A slab far wider than thick (the ground, a road) lies on what it would shade: skipping it
     // saves filling most of the map.
@@ -697,6 +733,7 @@ void RenderSystem::DrawCamera(Camera& cam) {
   // Sort what the camera sees.
   opaque_.clear();
   transparent_.clear();
+  overlay_.clear();
   bool haveSprites = false, haveDecals = false;
   for (Renderer* r : RenderScene::Of(world_).renderers()) {
     const int layer = r->gameObject().layer;
@@ -709,13 +746,20 @@ void RenderSystem::DrawCamera(Camera& cam) {
     }
     if (!mr->mesh || mr->mesh->indices.empty()) continue;
     const Bounds b = mr->worldBounds();
+    if (mr->overlay) {
+      const Material* m = mr->sharedMaterial.get();
+      const bool blended = m && (m->transparent || m->additive || m->color.a < 0.999f);
+      // Opaque first (negative keys), then the blended parts far to near.
+      overlay_.push_back({blended ? -glm::dot(b.center() - camPos, camFwd) : -1e9f, mr});
+      continue;
+    }
     if (!cam.CanSee(b)) {
       ++stats_.meshesCulled;
       continue;
     }
     const float depth = glm::dot(b.center() - camPos, camFwd);
     const Material* m = mr->sharedMaterial.get();
-    if (m && (m->transparent || m->color.a < 0.999f)) transparent_.push_back({depth, mr});
+    if (m && (m->transparent || m->additive || m->color.a < 0.999f)) transparent_.push_back({depth, mr});
     else opaque_.push_back({depth, mr});
   }
   std::sort(opaque_.begin(), opaque_.end(), [](auto& a, auto& b) { return a.first < b.first; });  // near first
@@ -769,6 +813,7 @@ void RenderSystem::DrawCamera(Camera& cam) {
   // The lit variant a mesh needs; its per-camera values are set the first time this pass binds it.
   ++cameraPass_;
   LitVariant* bound = nullptr;
+  Mat4 passViewProj = viewProj;  // the overlay pass swaps in its own projection
   auto bindLit = [&](bool surfaces) {
     LitVariant* lv = LitFor(surfaces, quality_.normalMaps, shadowTaps);
     if (!lv) lv = LitFor(false, false, 0);
@@ -780,7 +825,7 @@ void RenderSystem::DrawCamera(Camera& cam) {
     if (lv->cameraPass == cameraPass_) return true;
     lv->cameraPass = cameraPass_;
     SetFinishUniforms(litProgram_);
-    glUniformMatrix4fv(lit_.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    glUniformMatrix4fv(lit_.viewProj, 1, GL_FALSE, &passViewProj[0][0]);
     glUniform3fv(lit_.ambient, 1, &Rgb(rs.ambientLight)[0]);
     glUniform3fv(lit_.skyColor, 1, &Rgb(rs.skyTopColor)[0]);
     glUniform3fv(lit_.sunDir, 1, &sunDir[0]);
@@ -833,6 +878,8 @@ void RenderSystem::DrawCamera(Camera& cam) {
     glUniform1f(lit_.variation, std::max(mr.variation, 0.0f));
     glUniform1f(lit_.roughness, m.roughness);
     glUniform1f(lit_.metallic, std::clamp(m.metallic, 0.0f, 1.0f));
+    if (m.additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     // A mirrored object turns its faces inside out.
     glFrontFace(glm::determinant(glm::mat3(model)) < 0 ? GL_CCW : GL_CW);
     glBindVertexArray(gm->vao);
@@ -873,6 +920,30 @@ void RenderSystem::DrawCamera(Camera& cam) {
       DrawSprites(viewProj, additive);
     }
     glDepthMask(GL_TRUE);
+  }
+
+  if (!overlay_.empty()) {
+    // Over everything the camera drew: the scissor still holds its viewport.
+    std::sort(overlay_.begin(), overlay_.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    passViewProj = cam.overlayProjectionMatrix() * cam.worldToCameraMatrix();
+    ++cameraPass_;
+    bound = nullptr;
+    bool blending = false;
+    for (auto& [key, mr] : overlay_) {
+      if (key > -1e9f && !blending) {
+        blending = true;
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+      }
+      drawMesh(*mr);
+    }
+    glDepthMask(GL_TRUE);
+    glFrontFace(GL_CW);
   }
   glDisable(GL_SCISSOR_TEST);
 }
@@ -1091,9 +1162,9 @@ void RenderSystem::BuildSprites(const Camera& cam, bool additive) {
         quad(c - rx + uy, c + rx + uy, c + rx - uy, c - rx - uy, col, col, true);
         ++stats_.particles;
       }
-    } else if (additive) {
-      continue;  // lines and bars blend normally
     } else if (auto* lr = dynamic_cast<LineRenderer*>(r)) {
+      // Lines blend normally unless their material adds light (tracers).
+      if ((lr->sharedMaterial && lr->sharedMaterial->additive) != additive) continue;
       const int n = lr->positionCount();
       if (n < 2 || !cam.CanSee(lr->worldBounds())) continue;
       const int segments = lr->loop ? n : n - 1;
@@ -1110,7 +1181,7 @@ void RenderSystem::BuildSprites(const Camera& cam, bool additive) {
         quad(a + side * wa, b + side * wb, b - side * wb, a - side * wa, ca, cb, false);
       }
     } else if (auto* bb = dynamic_cast<Billboard*>(r)) {
-      if (!cam.CanSee(bb->worldBounds())) continue;
+      if (additive || !cam.CanSee(bb->worldBounds())) continue;  // bars blend normally
       const Vec3 c = bb->centre();
       const Vec3 rx = right * bb->size.x * 0.5f, uy = up * bb->size.y * 0.5f;
       quad(c - rx + uy, c + rx + uy, c + rx - uy, c - rx - uy, bb->backgroundColor, bb->backgroundColor, false);

@@ -7,12 +7,14 @@
 //   1. each enabled camera in increasing depth: clear (colour or depth), opaque meshes near to
 //      far, the sky dome behind them, blood decals, transparent meshes far to near, then
 //      particles, lines and billboards — into an HDR frame when the quality has post effects;
+//      last the overlay (the first-person weapon) on a cleared depth buffer;
 //   2. post: tone mapping, edge smoothing (FXAA) and the camera's blood splatter in one
 //      full-screen pass (without post effects the scene shaders tone map themselves and the
 //      splatter is blended over the frame);
 //   3. the interface: canvases by sortingOrder, children after parents, in one dynamic vertex
 //      buffer with as few draws as textures allow; the immediate-mode commands (Gui), the cursor;
 //   4. the glitch of a camera's enabled ScreenGlitch, over the whole frame.
+// Before step 1, the model pictures asked of ModelSnapshots this frame (snapshot.h).
 // What each quality level spends is in quality.h; the level is read at the start of each frame.
 // Meshes and textures are uploaded once and again only when their `version` changes; GPU copies of
 // meshes and textures nobody holds any more are freed.
@@ -65,6 +67,9 @@ class RenderSystem : public WorldSystem {
   bool Init();
   void EnsureTarget(int w, int h);
   void DrawCamera(Camera& cam);
+  // The pictures ModelSnapshots queued (engine/render/snapshot.h), drawn into the frame's
+  // corner before the frame itself and read back into their textures.
+  void DrawSnapshots();
   void DrawInterface();
   GpuMesh* MeshFor(const MeshPtr& mesh);
   unsigned TextureFor(const Texture2D* tex, const TexturePtr& keepAlive);
@@ -145,7 +150,7 @@ class RenderSystem : public WorldSystem {
 
   // Per-frame scratch, kept to avoid allocations.
   std::vector<Camera*> cameras_;
-  std::vector<std::pair<float, MeshRenderer*>> opaque_, transparent_;
+  std::vector<std::pair<float, MeshRenderer*>> opaque_, transparent_, overlay_;
   std::vector<std::pair<float, const Light*>> pointScratch_;
   std::vector<SpriteVertex> spriteVerts_;
   std::vector<InterfaceItem> items_;

@@ -3,8 +3,9 @@
 //
 // Each weapon template's root carries the shooter (a kit WeaponShooter, Fp_WeaponShooterExtended
 // or CustomWeapoShooterForFlameThrowner) with its magazine item type, a CrosshairCustom, an
-// AudioSource and weaponGetffire; a child "Model" holds the programmer-art model and a child
-// "MuzzleFlash" (inactive) marks the muzzle. The flamethrower's first child is "Flames": a
+// AudioSource and weaponGetffire; a child "Model" holds the first-person model (a kit ViewModel,
+// overlay meshes of metal and furniture, the inactive "MuzzleFlash" at the barrel's tip) and a child
+// "MuzzlePoint" marks where projectiles from the barrel start. The flamethrower's first child is "Flames": a
 // ControlParticleSystem with the emitters and the trigger child "FlameTrigger" (layer 2, so
 // the kit's rays pass through it) carrying DamageONcollision. Higher levels hit harder, fire
 // faster, hold more and kick less, and wear a brighter finish with more parts.

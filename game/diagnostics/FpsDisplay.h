@@ -1,7 +1,9 @@
 #pragma once
-// The frame rate in large white letters along the bottom of the screen.
+// The frame rate in large white letters along the bottom of the screen, or, placed by the game,
+// one small line in the counters' corner (FrameRateCorner.h).
 #include "engine/core/world.h"
 #include "engine/ui/ui.h"
+#include "game/diagnostics/FrameRateCorner.h"
 
 class FpsDisplay : public ash::Component {
  public:
@@ -10,6 +12,7 @@ class FpsDisplay : public ash::Component {
   float dt = 0;
   int flameCnt = 0;
   int fps = 0;
+  bool inCorner = false;  // the corner line instead of the bottom tenth
 
   void Start() override { startTime = time().time; }
   void Update() override {
@@ -27,6 +30,12 @@ class FpsDisplay : public ash::Component {
     st.alignment = ash::TextAnchor::UpperLeft;
     st.fontSize = h / 10;
     st.textColor = ash::Color::white();
-    ash::Gui::Label(ash::Rect{0, float(h - h / 10), float(w), float(h / 10)}, "FPS:" + std::to_string(fps), st);
+    ash::Rect area{0, float(h - h / 10), float(w), float(h / 10)};
+    if (inCorner) {
+      area = diagnostics::FrameRateCorner(ash::Canvas::screenSize, 1);
+      st.alignment = ash::TextAnchor::MiddleCenter;
+      st.fontSize = int(area.height * 0.75f);
+    }
+    ash::Gui::Label(area, "FPS:" + std::to_string(fps), st);
   }
 };

@@ -1,5 +1,7 @@
 #include "game/diagnostics/HUDFPS.h"
 
+#include "game/diagnostics/FrameRateCorner.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -46,9 +48,12 @@ void HUDFPS::OnGUI() {
   }
   style.fontSize = fontSize;
   Gui::color = updateColor ? color : Color::white();
+  if (inCorner && !dragged_) startRect = diagnostics::FrameRateCorner(Canvas::screenSize, 0);
+  const Rect before = startRect;
   startRect = Gui::Window(0, startRect, [this](int) {
     Gui::Label(Rect{0, 0, startRect.width, startRect.height}, sFPS + " FPS", style);
     if (allowDrag) Gui::DragWindow(Rect{0, 0, float(1e5), float(1e5)});
   }, "");
+  if (startRect.x != before.x || startRect.y != before.y) dragged_ = true;
   Gui::color = Color::white();
 }

@@ -19,6 +19,9 @@ class HUDFPS : public ash::Component {
   ash::Color color = ash::Color::white();
   std::string sFPS;
   ash::GuiStyle style;
+  // Keeps the window in the corner the game gives the counters (FrameRateCorner.h), following
+  // the screen size, until the player drags it somewhere else.
+  bool inCorner = false;
 
   void Start() override { StartCoroutine(FPS(), "FPS"); }
   void Update() override;
@@ -31,4 +34,5 @@ class HUDFPS : public ash::Component {
 
  private:
   bool styleMade_ = false;
+  bool dragged_ = false;
 };

@@ -1,55 +1,87 @@
 #include "game/levelplay/DamageSplat.h"
 
-#include <any>
-
 #include "engine/core/log.h"
 #include "engine/render/effects.h"
+#include "kits/character/events.h"
+#include "kits/character/locomotion.h"
+#include "kits/character/network.h"
+#include "services/net/client.h"
 
-namespace {
-ash::GameObject* PayloadObject(const std::any& payload) {
-  if (const auto* ref = std::any_cast<ash::Ref<ash::GameObject>>(&payload)) return ref->get();
-  if (auto* const* raw = std::any_cast<ash::GameObject*>(&payload)) return *raw;
-  return nullptr;
-}
-}  // namespace
+using namespace ash;
 
 void DamageSplat::Start() {
-  world().events.Subscribe("DamageEvent", this, [this](const std::any& p) {
-    if (ash::GameObject* obj = PayloadObject(p)) OnDamage(*obj);
+  character::RegisterEvent<Ref<GameObject>>(world(), character::kPlayerDeath, this, [this](Ref<GameObject> c) {
+    if (c) My_Player_dead(*c);
   });
-  world().events.Subscribe("PlayerDeath", this, [this](const std::any& p) {
-    if (ash::GameObject* obj = PayloadObject(p)) My_Player_dead(*obj);
-  });
+  character::RegisterEvent<net::Player, Ref<GameObject>>(world(), character::kOnPlayerEnteredRoom, this,
+                                                         [this](const net::Player&, Ref<GameObject> c) {
+                                                           if (c && IsLocalHumanCharacter(*c)) OnAttachCharacter(*c);
+                                                         });
   registered_ = true;
+  // The character may have entered before this component started.
+  if (auto* session = character::NetworkSession::Of(world()))
+    for (character::NetworkView* v : session->Views())
+      if (IsLocalHumanCharacter(v->gameObject())) OnAttachCharacter(v->gameObject());
 }
 
 void DamageSplat::OnDisable() {
   if (!registered_) return;
-  world().events.Unsubscribe("DamageEvent", this);
-  world().events.Unsubscribe("PlayerDeath", this);
+  character::UnregisterEvent(world(), character::kPlayerDeath, this);
+  character::UnregisterEvent(world(), character::kOnPlayerEnteredRoom, this);
+  StopListening();
   registered_ = false;
 }
 
-bool DamageSplat::IsLocalHumanCharacter(const ash::GameObject&) const { return false; }
+void DamageSplat::OnDestroy() { StopListening(); }
 
-void DamageSplat::OnDamage(ash::GameObject& obj) {
+bool DamageSplat::IsLocalHumanCharacter(const GameObject& obj) {
+  const auto* loco = obj.GetComponent<character::CharacterLocomotion>();
+  const auto* view = obj.GetComponent<character::NetworkView>();
+  if (!loco || loco->aiControlled || !view || !view->networked()) return false;
+  return view->IsMine() && !view->IsRoomObject();
+}
+
+void DamageSplat::OnAttachCharacter(GameObject& obj) {
+  character = obj.self();
+  ListenTo(obj);
+}
+
+void DamageSplat::ListenTo(GameObject& obj) {
+  if (listened_.get() == &obj) return;
+  StopListening();
+  listened_ = obj.self();
+  character::RegisterEvent<float, Vec3, Vec3, Ref<GameObject>>(
+      character::ObjectEvents::Of(obj), character::kDamageEvent, this,
+      std::function<void(float, Vec3, Vec3, Ref<GameObject>)>([this](float, Vec3, Vec3, Ref<GameObject>) {
+        if (listened_) OnDamage(*listened_);
+      }));
+}
+
+void DamageSplat::StopListening() {
+  if (GameObject* o = listened_.get())
+    if (auto* e = o->GetComponent<character::ObjectEvents>()) e->bus.Unsubscribe(character::kDamageEvent, this);
+  listened_ = nullptr;
+}
+
+void DamageSplat::OnDamage(GameObject& obj) {
   if (IsLocalHumanCharacter(obj)) TriggerBloodSplatter(kSplatterDamage);
 }
 
-void DamageSplat::My_Player_dead(ash::GameObject& obj) {
+void DamageSplat::My_Player_dead(GameObject& obj) {
   if (IsLocalHumanCharacter(obj)) SpawnDeathCamera(obj);
 }
 
-ash::GameObject* DamageSplat::SpawnDeathCamera(const ash::GameObject& dead) {
+GameObject* DamageSplat::SpawnDeathCamera(const GameObject& dead) {
   if (!newcam) {
-    ash::log::warn("DamageSplat: no death camera template; none created");
+    log::warn("DamageSplat: no death camera template; none created");
     return nullptr;
   }
-  const ash::Vec3 at = dead.transform().position();
-  return world().Instantiate(newcam, ash::Vec3(at.x, kDeathCameraHeight, at.z), dead.transform().rotation());
+  const Vec3 at = dead.transform().position();
+  return world().Instantiate(newcam, Vec3(at.x, kDeathCameraHeight, at.z), dead.transform().rotation());
 }
 
 void DamageSplat::TriggerBloodSplatter(float damage) {
   lastSplatterDamage = damage;
-  if (ash::Camera* cam = ash::Camera::main(world())) ash::BloodSplatter::On(cam->gameObject()).Hit(damage);
+  ++splatters;
+  if (Camera* cam = Camera::main(world())) BloodSplatter::On(cam->gameObject()).Hit(damage);
 }

@@ -37,7 +37,7 @@
 //   HUD: healthBar, healthKItText, granadeNO, weapon1, weapon2 (buttons with an Image),
 //        weaponimage (sprite per WeaponType), weaponSelectedList (3 highlights), granadePopup,
 //        medikitPopup, shopPage, pauseMenu, sensitivitySlider, uITouchController, musicbutton,
-//        sfxButton, imagebuttons ([0] off look, [1] on look).
+//        sfxButton, imagebuttons ([0] off look, [1] on look), levelHud (optional, LevelHud.h).
 //   Button bindings: SetWeapon(1|2|3), UseHealthKit, OpenShop, ClosePopup, BackShopGameplay,
 //        PauseButtonClicked, Setsensityvity (slider), ChangeMusicState, ChangeSfxState,
 //        LoadMenu, RestartMission.
@@ -61,6 +61,8 @@
 #include "kits/fps/inventory.h"
 #include "kits/fps/player.h"
 #include "kits/fps/weapons.h"
+
+class LevelHud;
 
 class Gameplay : public LevelReport {
  public:
@@ -126,6 +128,9 @@ class Gameplay : public LevelReport {
   ash::Ref<ash::fps::TouchLook> uITouchController;
   ash::Ref<ash::Button> musicbutton, sfxButton;
   std::vector<ash::TexturePtr> imagebuttons;  // 0 off look, 1 on look
+  // The HUD's feedback layer (ammunition, hit marker, boss bar ...); told of every zombie the
+  // level creates. Optional: without it the level plays the same.
+  ash::Ref<LevelHud> levelHud;
 
   int CurrentWeaponindex() const { return currentWeaponindex; }
   void SetCurrentWeaponindex(int value) { currentWeaponindex = value; }

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
 #include "game/levelplay/Gameplay.h"
+#include "game/levelplay/LevelHud.h"
 #include "game/state/Counters.h"
 #include "game/state/Utility.h"
 #include "kits/fps/kit.h"
@@ -28,10 +29,16 @@ void Gameplay::InstaniateZomies() { StartCoroutine(InstaniateZomiescoroutine(), 
 void Gameplay::TakeCounterValue() {
   const MC::LevelObjective* level = Objective();
   if (!level) return;
+  // A kind listed twice (six, later three more) is one target of nine: its "to kill" text shows
+  // the kind's total, not the last entry's count.
+  std::vector<int> perKind(zombieNoList.size(), 0);
   for (const MC::ZombieInfo& info : level->zombieinfo) {
     counter += info.noOfZombie;
     if (ash::GameObject* icon = At(zombieIMage, info.zombieType)) icon->SetActive(true);
-    if (ash::Text* t = At(zombieNoList, info.zombieType)) t->text = std::to_string(info.noOfZombie);
+    if (ash::Text* t = At(zombieNoList, info.zombieType)) {
+      perKind[size_t(info.zombieType)] += info.noOfZombie;
+      t->text = std::to_string(perKind[size_t(info.zombieType)]);
+    }
   }
 }
 
@@ -115,6 +122,7 @@ void Gameplay::SpawnZombie(MC::ZombieType kind) {
   if (!zombie) return;
   ++noOFnormalzombie;
   lastSpawned = zombie->self();
+  if (LevelHud* hud = levelHud.get()) hud->TrackEnemy(*zombie, kind, false);
   world().trace.Emit("zombie_spawned", {{"kind", MC::ZombieTypeName(kind)}, {"point", point->name}});
 }
 
@@ -187,6 +195,7 @@ void Gameplay::BossArrival() {
     if (boss) {
       WireBoss(*boss, info.zombieType);
       lastSpawned = boss->self();
+      if (LevelHud* hud = levelHud.get()) hud->TrackEnemy(*boss, info.zombieType, true);
       world().trace.Emit("zombie_spawned",
                          {{"kind", MC::ZombieTypeName(info.zombieType)}, {"point", bossSpawnPoint->name}});
     }

@@ -1,9 +1,13 @@
 #include "game/online/CharacterInitializer.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/input.h"
+#include "game/online/CharacterFigure.h"
 #include "game/online/ZombieHealthNew.h"
+#include "kits/character/health.h"
 #include "kits/character/locomotion.h"
 
 using namespace ash;
@@ -22,7 +26,8 @@ void CheckLocalPlayer::Start() {
     log::info("remote");
     return;
   }
-  // The local player sees through its character's eyes.
+  // The local player sees through its character's eyes, so its own figure is not drawn.
+  if (auto* figure = gameObject().GetComponent<CharacterFigure>()) figure->SetVisible(false);
   if (GameObject* cam = world().FindWithTag("MainCamera")) {
     cam->transform().SetParent(&transform(), false);
     cam->transform().SetLocalPosition(eye);
@@ -30,7 +35,12 @@ void CheckLocalPlayer::Start() {
   }
 }
 
+void CheckLocalPlayer::OnDestroy() {
+  if (GameObject* c = canvasForVirtualControl.get()) world().Destroy(*c);
+}
+
 void OnlinePlayerWeapon::Start() {
+  if (ammo_ < 0) ammo_ = magazine;
   auto* loco = gameObject().GetComponent<character::CharacterLocomotion>();
   auto* use = loco ? loco->GetAbility<character::UseAbility>() : nullptr;
   if (use) use->use = [this] { Shoot(); };
@@ -41,11 +51,29 @@ void OnlinePlayerWeapon::Shoot() {
   if (!look || !look->target || !look->target->activeInHierarchy()) return;
   GameObject* struck = look->target.get();
   auto* health = struck->GetComponentInParent<ZombieHealthNew>();
-  if (!health || !health->IsAlive()) return;
+  if (!health || !health->IsAlive() || reloading_) return;
+  if (ammo_ == 0) {
+    Reload();
+    return;
+  }
+  --ammo_;
   ++shots_;
   const Vec3 from = transform().position(), to = struck->transform().position();
   const Vec3 d = to - from;
   health->Damage(damage, to, glm::length(d) > 0 ? glm::normalize(d) : Vec3(0, 0, 1), 0, 1, 0, &gameObject(), struck);
+}
+
+bool OnlinePlayerWeapon::Reload() {
+  if (reloading_ || ammo_ == magazine) return false;
+  reloading_ = true;
+  StartCoroutine(Reloading(), "Reloading");
+  return true;
+}
+
+Routine OnlinePlayerWeapon::Reloading() {
+  co_await Wait{reloadSeconds};
+  ammo_ = magazine;
+  reloading_ = false;
 }
 
 void OnlinePlayerInput::Update() {
@@ -53,13 +81,26 @@ void OnlinePlayerInput::Update() {
   if (v && !v->IsMine()) return;
   auto* loco = gameObject().GetComponent<character::CharacterLocomotion>();
   if (!loco) return;
-  loco->yaw += Input::GetAxis("Mouse X") * turnPerUnit;
+  if (auto* h = gameObject().GetComponent<character::CharacterHealth>(); h && !h->IsAlive()) {
+    // A dead character stands still; the death camera shows where it fell.
+    loco->moveInput = Vec3(0);
+    if (auto* use = loco->GetAbility<character::UseAbility>()) loco->TryStopAbility(use);
+    return;
+  }
+  character::VirtualControls* pad = controls && controls->shown() ? controls.get() : nullptr;
+  const Vec2 stick = pad ? pad->Move() : Vec2(0);
+  const Vec2 drag = pad ? pad->LookDelta() : Vec2(0);
+  loco->yaw += Input::GetAxis("Mouse X") * turnPerUnit + drag.x * turnPerPixel;
   const float rad = loco->yaw * 0.0174532925f;
   const Vec3 forward(std::sin(rad), 0, std::cos(rad)), right(std::cos(rad), 0, -std::sin(rad));
-  loco->moveInput = (forward * Input::GetAxis("Vertical") + right * Input::GetAxis("Horizontal")) * walkSpeed;
+  const float ahead = std::clamp(Input::GetAxis("Vertical") + stick.y, -1.0f, 1.0f);
+  const float side = std::clamp(Input::GetAxis("Horizontal") + stick.x, -1.0f, 1.0f);
+  loco->moveInput = (forward * ahead + right * side) * walkSpeed;
+  if (Input::GetButtonDown("Reload") || (pad && pad->TakeReload()))
+    if (auto* weapon = gameObject().GetComponent<OnlinePlayerWeapon>()) weapon->Reload();
   auto* use = loco->GetAbility<character::UseAbility>();
   if (!use) return;
-  if (!Input::GetButton("Fire")) {
+  if (!Input::GetButton("Fire") && !(pad && pad->FireHeld())) {
     // Let go: stop, unless someone else (the autoplay) holds the trigger through the ability.
     if (firing_) loco->TryStopAbility(use);
     firing_ = false;

@@ -10,6 +10,7 @@
 using namespace ash;
 
 void DummyFire::Awake() {
+  if (auto* l = gameObject().GetComponent<character::CharacterLocomotion>()) l->aiControlled = true;
   if (auto* v = gameObject().GetComponent<character::NetworkView>()) {
     v->ObserveInt([this] { return int32_t(aicahrno); }, [this](int32_t n) {
       if (n == 2 || n == 3) aicahrno = n;  // seats of teammates only

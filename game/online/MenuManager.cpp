@@ -136,6 +136,11 @@ void MenuManager::RegisterNetListener() {
 
 void MenuManager::Connect() {
   if (m_IsConnecting) return;
+  // No network link while the server lies beyond this machine: the notice, nothing else changes.
+  if (OnlineService::UsesOutsideNetwork() && !Application::networkLinkUp()) {
+    Log("poor connection");
+    return;
+  }
   net::NetClient* c = OnlineService::Of(world()).Client();
   if (!c) {
     Log("poor connection");

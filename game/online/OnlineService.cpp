@@ -41,20 +41,10 @@ net::NetClient* OnlineService::Client() {
       settings_.host = "127.0.0.1";
       settings_.port = embedded_->port();
     } else {
-      // The same setting may name the HTTP side with its scheme; the rooms take HOST:PORT.
-      std::string server = OnlineService::server;
-      for (const std::string scheme : {"http://", "https://"})
-        if (server.rfind(scheme, 0) == 0) server = server.substr(scheme.size());
-      const auto colon = server.rfind(':');
-      settings_.host = colon == std::string::npos ? server : server.substr(0, colon);
-      uint16_t port = net::kDefaultPort;
-      if (colon != std::string::npos) {
-        const std::string p = server.substr(colon + 1);
-        auto [ptr, ec] = std::from_chars(p.data(), p.data() + p.size(), port);
-        if (ec != std::errc() || ptr != p.data() + p.size() || port == 0) {
-          log::error("online: \"{}\" is not HOST:PORT", server);
-          return nullptr;
-        }
+      uint16_t port = 0;
+      if (!ParseServer(server, settings_.host, port)) {
+        log::error("online: \"{}\" is not HOST:PORT", server);
+        return nullptr;
       }
       settings_.port = port;
     }
@@ -64,4 +54,28 @@ net::NetClient* OnlineService::Client() {
   if (!session) session = &world_.AddSystem<character::NetworkSession>(world_);
   session->Attach(client_.get());
   return client_.get();
+}
+
+bool OnlineService::ParseServer(const std::string& text, std::string& host, uint16_t& port) {
+  // The same setting may name the HTTP side with its scheme; the rooms take HOST:PORT.
+  std::string rest = text;
+  for (const std::string scheme : {"http://", "https://"})
+    if (rest.rfind(scheme, 0) == 0) rest = rest.substr(scheme.size());
+  const auto colon = rest.rfind(':');
+  host = colon == std::string::npos ? rest : rest.substr(0, colon);
+  port = net::kDefaultPort;
+  if (colon != std::string::npos) {
+    const std::string p = rest.substr(colon + 1);
+    auto [ptr, ec] = std::from_chars(p.data(), p.data() + p.size(), port);
+    if (ec != std::errc() || ptr != p.data() + p.size() || port == 0) return false;
+  }
+  return !host.empty();
+}
+
+bool OnlineService::UsesOutsideNetwork() {
+  if (server.empty()) return false;  // the embedded server on 127.0.0.1
+  std::string host;
+  uint16_t port = 0;
+  if (!ParseServer(server, host, port)) return false;  // refused at connect with its own message
+  return !(host == "localhost" || host.rfind("127.", 0) == 0);
 }

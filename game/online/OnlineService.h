@@ -35,6 +35,13 @@ class OnlineService : public ash::WorldSystem {
   ash::net::NetClient* Client();
   ash::net::ConnectSettings Settings() const { return settings_; }
 
+  // "HOST:PORT" (a leading http:// or https:// dropped; no port: the default one). False for
+  // anything else (an empty host, a port that is not 1..65535).
+  static bool ParseServer(const std::string& text, std::string& host, uint16_t& port);
+  // Whether the configured server lies beyond this machine (not the embedded server, not a
+  // loopback address or "localhost"): only then does a missing network link stop a connect.
+  static bool UsesOutsideNetwork();
+
  private:
   ash::World& world_;
   std::unique_ptr<ash::WallClock> wallClock_;

@@ -159,6 +159,56 @@ TexturePtr ItemPicture(bool grenade) {
   return tex;
 }
 
+}  // namespace
+
+// A gold coin (a rimmed disc with a light edge) or a cash note (a green bill with a border and
+// its oval), 64x64, transparent around.
+TexturePtr CurrencyPicture(bool gold) {
+  static TexturePtr made[2];
+  if (TexturePtr& t = made[gold ? 1 : 0]) return t;
+  auto tex = std::make_shared<Texture2D>();
+  tex->name = gold ? "coin_gold" : "note_cash";
+  tex->Resize(64, 64);
+  Canvas2D c{tex};
+  if (gold) {
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const float dx = float(x) + 0.5f - 32, dy = float(y) + 0.5f - 32, r = std::sqrt(dx * dx + dy * dy);
+        if (r > 29) continue;
+        const float light = 0.85f + 0.3f * (-dx - dy) / 58.0f;  // lit from the upper left
+        Color col = r > 25 ? Color{0.80f, 0.55f, 0.12f, 1} : r > 22 ? Color{1.0f, 0.82f, 0.30f, 1}
+                                                                    : Color{0.95f, 0.70f, 0.18f, 1};
+        if (r <= 22 && std::abs(dx) < 4 && std::abs(dy) < 13) col = Color{0.78f, 0.52f, 0.10f, 1};  // the mark
+        c.Put(x, y, Shade(col, light));
+      }
+  } else {
+    c.Fill(2, 14, 62, 50, Color{0.20f, 0.50f, 0.24f, 1});
+    c.Fill(5, 17, 59, 47, Color{0.42f, 0.76f, 0.44f, 1});
+    c.Fill(8, 20, 56, 44, Color{0.30f, 0.64f, 0.34f, 1});
+    for (int y = 20; y < 44; ++y)
+      for (int x = 8; x < 56; ++x) {
+        const float dx = (float(x) + 0.5f - 32) / 11, dy = (float(y) + 0.5f - 32) / 9;
+        if (dx * dx + dy * dy <= 1) c.Put(x, y, Color{0.55f, 0.85f, 0.55f, 1});
+      }
+  }
+  tex->version++;
+  made[gold ? 1 : 0] = tex;
+  return tex;
+}
+
+namespace {
+
+}  // namespace
+
+TexturePtr ConsumablePicture(bool grenade) {
+  static TexturePtr made[2];
+  TexturePtr& t = made[grenade ? 1 : 0];
+  if (!t) t = ItemPicture(grenade);
+  return t;
+}
+
+namespace {
+
 std::vector<TexturePtr> WeaponPictures() {
   std::vector<TexturePtr> out;
   for (int t = 0; t < MC::kWeaponTypeCount; ++t) out.push_back(WeaponPicture(t));
@@ -205,7 +255,7 @@ Button& Bind(Button& b, C& target, void (C::*method)(int), int arg) {
 Text& CoinValue(World& w, GameObject& parent, const std::string& name, const ui::Place& place, Color coin,
                 const std::string& caption) {
   GameObject& box = ui::Node(w, parent, name + "Box", place);
-  ui::Panel(w, box, name + "Coin", ui::Place::At({0, 0.5f}, {16, 0}, {26, 26}), coin).raycastTarget = false;
+  Picture(w, box, name + "Coin", ui::Place::At({0, 0.5f}, {16, 0}, {28, 28}), CurrencyPicture(coin == ui::kGold));
   ui::Label(w, box, name + "Caption", ui::Place::At({0, 0.5f}, {74, 0}, {70, 30}), caption, 16, TextAnchor::MiddleLeft,
             coin);
   return ui::Label(w, box, name, ui::Place::At({1, 0.5f}, {-60, 0}, {120, 34}), "0", 26, TextAnchor::MiddleRight);
@@ -515,18 +565,20 @@ PageObjects BuildShopPage(World& w, GameObject& canvas) {
   auto offer = [&](GameObject& tab, const std::string& name, ShopItem::CoinType type, int amount, Color coin) {
     Image& c = ui::Panel(w, tab, name, ui::Place::At({0.5f, 0.5f}, {0, 0}, {420, 320}), kCard);
     GameObject& g = c.gameObject();
-    ui::Panel(w, g, "Coin", ui::Place::At({0.5f, 1}, {0, -80}, {90, 90}), coin).raycastTarget = false;
-    Text& label = ui::Label(w, g, "Amount", ui::Place::At({0.5f, 0.5f}, {0, -10}, {380, 50}), "", 38,
-                            TextAnchor::MiddleCenter, coin);
-    label.bold = true;
+    Picture(w, g, "Coin", ui::Place::At({0.5f, 1}, {0, -80}, {90, 90}),
+            CurrencyPicture(type == ShopItem::CoinType::GOLD));
+    // The offer writes its record ("500Gold") into `Amount`; "AmountShown" reads "500 GOLD".
+    Ref<Text> label = ui::RecordText(w, g, "Amount", ui::Place::At({0.5f, 0.5f}, {0, -10}, {380, 50}), 38,
+                                     TextAnchor::MiddleCenter, coin);
+    g.transform().Find("AmountShown")->gameObject().GetComponent<Text>()->bold = true;
     ui::Label(w, g, "Hint", ui::Place::At({0.5f, 0.5f}, {0, -52}, {380, 26}), "FREE FOR WATCHING A VIDEO", 16,
               TextAnchor::MiddleCenter, kDim);
     auto* item = g.AddComponent<ShopItem>();
     item->itemName = ShopItem::kWatchVideo;
     item->coinType = type;
     (type == ShopItem::CoinType::CASH ? item->cashAmount : item->goldAmount) = amount;
-    item->coinText = label.self<Text>();
-    label.text = item->Label();
+    item->coinText = label;
+    label->text = item->Label();
     Bind(ui::MakeButton(w, g, name + "Button", ui::Place::At({0.5f, 0}, {0, 50}, {280, 62}), "WATCH VIDEO", ui::kGo, 24),
          *item, &ShopItem::Buy);
   };

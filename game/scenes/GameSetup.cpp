@@ -92,8 +92,10 @@ bool SetupGame(AppContext& ctx, std::string& firstScene, std::string& error) {
   InstallRemoteConfig(w, remote);
   if (ctx.options.showFps) {
     GameObject& fps = w.CreateObject("FrameRate");
-    fps.AddComponent<HUDFPS>();
-    fps.AddComponent<FpsDisplay>();
+    auto* window = fps.AddComponent<HUDFPS>();
+    window->inCorner = true;  // both in one corner, clear of the HUD
+    window->fontSize = 13;
+    fps.AddComponent<FpsDisplay>()->inCorner = true;
     w.DontDestroyOnLoad(fps);
   }
   if (ctx.options.autoplay && OnlineOptions::online) {

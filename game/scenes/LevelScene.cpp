@@ -18,6 +18,7 @@
 #include "game/levelplay/BgSoundController.h"
 #include "game/levelplay/Gameplay.h"
 #include "game/scenes/EconomyPages.h"
+#include "game/scenes/LevelHudBuild.h"
 #include "game/scenes/LevelParts.h"
 #include "game/scenes/LevelProps.h"
 #include "game/scenes/Scenes.h"
@@ -202,37 +203,6 @@ BgSoundController& level_parts::BuildMusic(World& w) {
   return *bgs;
 }
 
-// The looks of the pause menu's MUSIC and SOUND buttons (Gameplay::imagebuttons): [0] off, a
-// dark button with an unlit lamp under a red strike; [1] on, the same button with a lit green
-// lamp. The pictures carry their colours (the buttons' tint is white), 120x56 like the buttons.
-static std::vector<TexturePtr> SoundButtonLooks() {
-  auto look = [](bool on) {
-    auto tex = std::make_shared<Texture2D>();
-    tex->name = on ? "sound_button_on" : "sound_button_off";
-    const int W = 120, H = 56;
-    tex->Resize(W, H);
-    auto put = [&](int x, int y, Color c) {
-      uint8_t* p = &tex->rgba[(size_t(y) * W + size_t(x)) * 4];
-      p[0] = uint8_t(c.r * 255);
-      p[1] = uint8_t(c.g * 255);
-      p[2] = uint8_t(c.b * 255);
-      p[3] = uint8_t(c.a * 255);
-    };
-    const Color body{0.12f, 0.12f, 0.14f, 0.75f};
-    const Color lamp = on ? Color{0.25f, 0.85f, 0.3f, 1} : Color{0.3f, 0.3f, 0.32f, 1};
-    for (int y = 0; y < H; ++y)
-      for (int x = 0; x < W; ++x) put(x, y, y >= H - 8 && x >= 10 && x < W - 10 ? lamp : body);
-    if (!on)
-      for (int x = 8; x < W - 8; ++x) {  // the strike, corner to corner
-        const int y = (H - 1) - (x - 8) * (H - 1) / (W - 17);
-        for (int t = -1; t <= 1; ++t)
-          if (y + t >= 0 && y + t < H) put(x, y + t, Color{0.8f, 0.15f, 0.12f, 0.9f});
-      }
-    return tex;
-  };
-  return {look(false), look(true)};
-}
-
 Button& level_parts::HudButton(World& w, GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos,
                                glm::vec2 size, const std::string& caption, Color color, int font) {
   return ui::MakeButton(w, parent, name, ui::Place::At(anchor, pos, size), caption, color, font);
@@ -272,148 +242,6 @@ level_parts::PlayerParts level_parts::BuildPlayer(World& w, const fps::UnitTypeP
 }
 
 namespace {
-
-using level_parts::HudButton;
-
-void BuildPlayerAndHud(World& w, Gameplay& gp, const fps::UnitTypePtr& grenadeUnit) {
-  const level_parts::PlayerParts parts = level_parts::BuildPlayer(w, grenadeUnit, true);
-  GameObject& player = *parts.player;
-  auto* inventory = parts.inventory;
-  auto* handler = parts.handler;
-  auto* input = parts.input;
-  player.SetActive(false);  // level set-up activates it
-
-  gp.player = player.self();
-  gp.m_Inventory = inventory->self<fps::Inventory>();
-  gp.m_weaponhandler = handler->self<fps::WeaponHandler>();
-  gp.granadeUnit = grenadeUnit;
-
-  // --- HUD ---
-  GameObject& canvas = ui::Canvas(w, "HUD", 10);
-  gp.rootui = canvas.self();
-  GameObject& lookPad = ui::Node(w, canvas, "LookPad", ui::Place{{0.35f, 0}, {1, 1}, {0, 0}, {0, 0}});
-  lookPad.AddComponent<Image>()->color = Color{0, 0, 0, 0};
-  gp.uITouchController = lookPad.AddComponent<fps::TouchLook>()->self<fps::TouchLook>();
-
-  Image& cross = ui::Panel(w, canvas, "Crosshair", ui::Place::At({0.5f, 0.5f}, {0, 0}, {18, 18}), Color::white());
-  cross.raycastTarget = false;
-  gp.customuicrosshair = cross.gameObject().AddComponent<fps::Crosshair>()->self<fps::Crosshair>();
-
-  // Health bar, top left.
-  ui::Panel(w, canvas, "HealthBack", ui::Place::At({0, 1}, {170, -30}, {300, 22}), Color{0, 0, 0, 0.6f});
-  Image& bar = ui::Panel(w, canvas, "HealthBar", ui::Place::At({0, 1}, {170, -30}, {296, 18}), Color{0.85f, 0.1f, 0.1f, 1});
-  bar.type = Image::Type::Filled;
-  gp.healthBar = bar.self<Image>();
-
-  const Color kBtn{0.12f, 0.12f, 0.14f, 0.75f};
-  input->fireButton = HudButton(w, canvas, "Fire", {1, 0}, {-120, 150}, {160, 160}, "FIRE", Color{0.6f, 0.1f, 0.08f, 0.8f}, 30).self<Button>();
-  input->reloadButton = HudButton(w, canvas, "Reload", {1, 0}, {-280, 80}, {110, 70}, "RELOAD", kBtn).self<Button>();
-  input->zoomButton = HudButton(w, canvas, "Zoom", {1, 0}, {-120, 320}, {110, 70}, "ZOOM", kBtn).self<Button>();
-
-  // Weapon buttons with highlights: primary, secondary, grenade.
-  const char* names[3] = {"Weapon1", "Weapon2", "GrenadeButton"};
-  for (int i = 0; i < 3; ++i) {
-    Image& hl = ui::Panel(w, canvas, std::string(names[i]) + "Highlight", ui::Place::At({0, 0}, {100.0f + 140.0f * float(i), 60}, {136, 76}),
-                          Color{0.95f, 0.72f, 0.2f, 1});
-    gp.weaponSelectedList.push_back(hl.self<Image>());
-    Button& b = HudButton(w, canvas, names[i], {0, 0}, {100.0f + 140.0f * float(i), 60}, {128, 68},
-                          i == 2 ? "GRENADE" : "", kBtn, 20);
-    const int slot = i + 1;
-    Gameplay* g = &gp;
-    b.onClick.Add(g, [g, slot] { g->SetWeapon(slot); });
-    if (i == 0) gp.weapon1 = b.self<Button>();
-    if (i == 1) gp.weapon2 = b.self<Button>();
-    if (i == 2)
-      gp.granadeNO = ui::Label(w, b.gameObject(), "Count", ui::Place::At({1, 1}, {-14, -12}, {30, 24}), "0", 20,
-                               TextAnchor::MiddleCenter, Color{0.95f, 0.72f, 0.2f, 1}).self<Text>();
-  }
-  Button& kit = HudButton(w, canvas, "HealthKit", {0, 0}, {520, 60}, {110, 68}, "+HP", Color{0.1f, 0.45f, 0.15f, 0.85f}, 24);
-  gp.healthKItText = ui::Label(w, kit.gameObject(), "Count", ui::Place::At({1, 1}, {-14, -12}, {30, 24}), "0", 20,
-                               TextAnchor::MiddleCenter, Color{0.95f, 0.72f, 0.2f, 1}).self<Text>();
-  Gameplay* g = &gp;
-  kit.onClick.Add(g, [g] { g->UseHealthKit(); });
-
-  // Objective strip: per kind an icon with "killed / to kill".
-  GameObject& strip = ui::Node(w, canvas, "Objective", ui::Place::At({0.5f, 1}, {0, -40}, {700, 60}));
-  for (int k = 0; k < MC::kZombieTypeCount; ++k) {
-    GameObject& icon = ui::Node(w, strip, "Kind" + std::to_string(k), ui::Place::At({0, 0.5f}, {40.0f + 70.0f * float(k), 0}, {64, 56}));
-    ui::Panel(w, icon, "Face", ui::Place::At({0.5f, 1}, {0, -16}, {30, 30}), Color{0.4f, 0.5f, 0.35f, 1});
-    gp.zombieNOlistDead.push_back(ui::Label(w, icon, "Dead", ui::Place::At({0, 0}, {16, 12}, {32, 22}), "0", 18).self<Text>());
-    gp.zombieNoList.push_back(ui::Label(w, icon, "Total", ui::Place::At({1, 0}, {-16, 12}, {32, 22}), "0", 18).self<Text>());
-    icon.SetActive(false);
-    gp.zombieIMage.push_back(icon.self());
-  }
-
-  // Pause.
-  Button& pause = HudButton(w, canvas, "Pause", {1, 1}, {-60, -45}, {80, 60}, "II", kBtn, 28);
-  pause.onClick.Add(g, [g] { g->PauseButtonClicked(); });
-  Image& pauseMenu = ui::Panel(w, canvas, "PauseMenu", ui::Place::At({0.5f, 0.5f}, {0, 0}, {520, 420}), Color{0.05f, 0.05f, 0.06f, 0.92f});
-  GameObject& pm = pauseMenu.gameObject();
-  ui::Label(w, pm, "Title", ui::Place::At({0.5f, 1}, {0, -40}, {400, 50}), "PAUSED", 40);
-  HudButton(w, pm, "Resume", {0.5f, 1}, {0, -110}, {260, 60}, "RESUME", Color{0.15f, 0.4f, 0.15f, 1}).onClick.Add(g, [g] { g->PauseButtonClicked(); });
-  HudButton(w, pm, "Menu", {0.5f, 1}, {-70, -190}, {130, 56}, "MENU", kBtn).onClick.Add(g, [g] { g->LoadMenu(); });
-  HudButton(w, pm, "Restart", {0.5f, 1}, {70, -190}, {130, 56}, "RESTART", kBtn).onClick.Add(g, [g] { g->RestartMission(); });
-  ui::Label(w, pm, "SensitivityCaption", ui::Place::At({0.5f, 0}, {0, 150}, {400, 30}), "LOOK SENSITIVITY", 22);
-  GameObject& sliderObj = ui::Node(w, pm, "Sensitivity", ui::Place::At({0.5f, 0}, {0, 115}, {360, 30}));
-  sliderObj.AddComponent<Image>()->color = Color{0.3f, 0.3f, 0.34f, 1};
-  auto* slider = sliderObj.AddComponent<Slider>();
-  slider->minValue = 0.02f;
-  slider->maxValue = 1.0f;
-  slider->onValueChanged.Add(g, [g](float) { g->Setsensityvity(); });
-  gp.sensitivitySlider = slider->self<Slider>();
-  // The sound buttons show on / off through their pictures (white tint, so the look keeps its
-  // colours); the level sets the picture when it is enabled and at every press.
-  gp.imagebuttons = SoundButtonLooks();
-  Button& music = HudButton(w, pm, "Music", {0.5f, 0}, {-70, 50}, {120, 56}, "MUSIC", Color::white());
-  music.onClick.Add(g, [g] { g->ChangeMusicState(); });
-  gp.musicbutton = music.self<Button>();
-  Button& sfx = HudButton(w, pm, "Sound", {0.5f, 0}, {70, 50}, {120, 56}, "SOUND", Color::white());
-  sfx.onClick.Add(g, [g] { g->ChangeSfxState(); });
-  gp.sfxButton = sfx.self<Button>();
-  for (Button* b : {&music, &sfx})
-    if (auto* image = b->gameObject().GetComponent<Image>()) image->sprite = gp.imagebuttons[1];
-  pm.SetActive(false);
-  gp.pauseMenu = pm.self();
-
-  // Popups offered when a grenade or health kit is wanted but none is left.
-  auto popup = [&](const std::string& name, const std::string& text) {
-    Image& p = ui::Panel(w, canvas, name, ui::Place::At({0.5f, 0.5f}, {0, 0}, {520, 260}), Color{0.06f, 0.06f, 0.08f, 0.94f});
-    ui::Label(w, p.gameObject(), "Text", ui::Place::At({0.5f, 1}, {0, -70}, {480, 90}), text, 28);
-    HudButton(w, p.gameObject(), "Shop", {0.5f, 0}, {-90, 55}, {150, 56}, "SHOP", Color{0.2f, 0.2f, 0.45f, 1}).onClick.Add(g, [g] { g->OpenShop(); });
-    HudButton(w, p.gameObject(), "Close", {0.5f, 0}, {90, 55}, {150, 56}, "CLOSE", kBtn).onClick.Add(g, [g] { g->ClosePopup(); });
-    p.gameObject().SetActive(false);
-    return p.gameObject().self();
-  };
-  gp.granadePopup = popup("GrenadePopup", "No grenades left");
-  gp.medikitPopup = popup("MedikitPopup", "No health kits left");
-  Image& shop = ui::Panel(w, canvas, "ShopPage", ui::Place::Fill(), Color{0.04f, 0.04f, 0.05f, 0.96f});
-  ui::Label(w, shop.gameObject(), "Title", ui::Place::At({0.5f, 1}, {0, -60}, {600, 60}), "SHOP", 44);
-  HudButton(w, shop.gameObject(), "Back", {0, 1}, {100, -60}, {150, 60}, "BACK", kBtn).onClick.Add(g, [g] { g->BackShopGameplay(); });
-  BuildLevelShopContents(w, shop.gameObject());
-  shop.gameObject().SetActive(false);
-  gp.shopPage = shop.gameObject().self();
-
-  // Result screen and loss screen.
-  Image& win = ui::Panel(w, canvas, "WinText", ui::Place::Fill(), Color{0.02f, 0.05f, 0.02f, 0.85f});
-  ui::Label(w, win.gameObject(), "Title", ui::Place::At({0.5f, 0.5f}, {0, 170}, {800, 90}), "LEVEL CLEARED", 64,
-            TextAnchor::MiddleCenter, Color{0.95f, 0.72f, 0.2f, 1});
-  ui::Label(w, win.gameObject(), "GoldCaption", ui::Place::At({0.5f, 0.5f}, {-80, 60}, {160, 50}), "GOLD", 32, TextAnchor::MiddleRight);
-  gp.goldText = ui::Label(w, win.gameObject(), "Gold", ui::Place::At({0.5f, 0.5f}, {80, 60}, {200, 50}), "0", 36, TextAnchor::MiddleLeft).self<Text>();
-  ui::Label(w, win.gameObject(), "CashCaption", ui::Place::At({0.5f, 0.5f}, {-80, 0}, {160, 50}), "CASH", 32, TextAnchor::MiddleRight);
-  gp.cashText = ui::Label(w, win.gameObject(), "Cash", ui::Place::At({0.5f, 0.5f}, {80, 0}, {200, 50}), "0", 36, TextAnchor::MiddleLeft).self<Text>();
-  HudButton(w, win.gameObject(), "MenuButton", {0.5f, 0.5f}, {-120, -110}, {200, 70}, "MENU", kBtn, 30).onClick.Add(g, [g] { g->LoadMenu(); });
-  HudButton(w, win.gameObject(), "RestartButton", {0.5f, 0.5f}, {120, -110}, {200, 70}, "REPLAY", Color{0.15f, 0.4f, 0.15f, 1}, 30).onClick.Add(g, [g] { g->RestartMission(); });
-  win.gameObject().SetActive(false);
-  gp.wintext = win.gameObject().self();
-  Image& lose = ui::Panel(w, canvas, "LooseText", ui::Place::Fill(), Color{0.12f, 0.0f, 0.0f, 0.85f});
-  ui::Label(w, lose.gameObject(), "Title", ui::Place::At({0.5f, 0.5f}, {0, 120}, {800, 90}), "YOU ARE DEAD", 64,
-            TextAnchor::MiddleCenter, Color{0.9f, 0.15f, 0.1f, 1});
-  HudButton(w, lose.gameObject(), "MenuButton", {0.5f, 0.5f}, {-120, -60}, {200, 70}, "MENU", kBtn, 30).onClick.Add(g, [g] { g->LoadMenu(); });
-  HudButton(w, lose.gameObject(), "RestartButton", {0.5f, 0.5f}, {120, -60}, {200, 70}, "RETRY", Color{0.4f, 0.15f, 0.1f, 1}, 30).onClick.Add(g, [g] { g->RestartMission(); });
-  lose.gameObject().SetActive(false);
-  gp.looseText = lose.gameObject().self();
-  canvas.SetActive(false);  // shown at level start
-}
 
 void BuildSpawnPoints(World& w, Gameplay& gp, int mission) {
   GameObject& points = w.CreateObject("SpawnPoints");
@@ -457,6 +285,6 @@ void BuildLevelScene(World& w, int mission) {
   gp->flameThrownerGameplayList = lists[4];
   gp->zombiemodels = ZombieModels();
   auto grenadeUnit = std::make_shared<fps::UnitType>(fps::UnitType{"Grenade", 20});
-  BuildPlayerAndHud(w, *gp, grenadeUnit);
+  level_hud::BuildPlayerAndHud(w, *gp, grenadeUnit);
   BuildSpawnPoints(w, *gp, mission);
 }

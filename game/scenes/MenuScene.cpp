@@ -1,12 +1,17 @@
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "game/content/Clips.h"
+#include "game/content/WeaponTemplates.h"
+#include "game/content/ZombieTemplates.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render.h"
+#include "engine/render/snapshot.h"
 #include "game/flow/SceneManagement.h"
 #include "game/levelplay/InstantiateEnv.h"
 #include "engine/ui/animator.h"
 #include "game/menu/MenuSettings.h"
+#include "game/menu/ModelPicture.h"
+#include "game/menu/ReadableText.h"
 #include "game/menu/ScrollingTextManager.h"
 #include "game/menu/ShaderValueInterpolator.h"
 #include "game/menu/UIManager.h"
@@ -29,19 +34,22 @@ using MC = MissionController;
 namespace {
 
 const Color kPanel{0.07f, 0.07f, 0.09f, 0.88f};
+const Color kCard{0.12f, 0.12f, 0.15f, 1};
 const Color kMissionButton{0.45f, 0.10f, 0.08f, 1};
 const Color kBar{0.04f, 0.04f, 0.05f, 0.82f};
 
 const char* kZombieNames[] = {"WALKER", "LADY", "SKELETON", "BRUTE BOSS", "BUTCHER BOSS",
                               "WIDOW", "DOCTOR", "HOUND", "TITAN BOSS", "KING BOSS"};
-const Color kZombieColors[] = {
-    {0.35f, 0.50f, 0.30f, 1}, {0.55f, 0.35f, 0.45f, 1}, {0.80f, 0.78f, 0.70f, 1}, {0.50f, 0.15f, 0.12f, 1},
-    {0.45f, 0.25f, 0.10f, 1}, {0.40f, 0.30f, 0.50f, 1}, {0.70f, 0.75f, 0.80f, 1}, {0.35f, 0.25f, 0.20f, 1},
-    {0.30f, 0.10f, 0.30f, 1}, {0.60f, 0.50f, 0.10f, 1}};
+
+// What the heading shows for each page name (UIManager::PageName).
+const std::vector<std::pair<std::string, std::string>> kPageTitles = {
+    {"HOME", "HOME"},           {"MAP", "MISSION MAP"},   {"MISSIONOBJECTIVE", "MISSION OBJECTIVE"},
+    {"EQUIPMENTS", "EQUIPMENT"}, {"WEAPON", "WEAPONS"},    {"SETTINGS", "SETTINGS"},
+    {"SHOP", "SHOP"},           {"QUEST", "QUESTS"}};
 
 GameObject& BuildMissionMap(World& w, GameObject& canvas) {
   Image& map = ui::Panel(w, canvas, "MissionMap", ui::Place::Fill(), Color{0, 0, 0, 0});
-  ui::Label(w, map.gameObject(), "Title", ui::Place::At({0.5f, 1}, {0, -120}, {800, 70}), "MISSION MAP", 48,
+  ui::Label(w, map.gameObject(), "Title", ui::Place::At({0.5f, 1}, {0, -120}, {800, 70}), "CHOOSE A MISSION", 44,
             TextAnchor::MiddleCenter, ui::kAccent);
   for (int m = 1; m <= 5; ++m) {
     const float x = -480.0f + float(m - 1) * 240.0f;
@@ -63,49 +71,123 @@ GameObject& BuildMissionMap(World& w, GameObject& canvas) {
   return map.gameObject();
 }
 
+// The gold coin or the cash note, as an image named "Coin".
+void CoinMark(World& w, GameObject& parent, const ui::Place& place, bool gold) {
+  Image& img = ui::Panel(w, parent, "Coin", place, Color::white());
+  img.sprite = CurrencyPicture(gold);
+  img.spriteName = img.sprite->name;
+  img.raycastTarget = false;
+}
+
+// A picture of a model, taken when it is first shown (RawImage + ModelPicture).
+RawImage& ModelShot(World& w, GameObject& parent, const std::string& name, const ui::Place& place,
+                    const Template& model, const SnapshotFraming& framing) {
+  GameObject& o = ui::Node(w, parent, name, place);
+  auto* raw = o.AddComponent<RawImage>();
+  raw->color = Color::white();
+  raw->raycastTarget = false;
+  auto* pic = o.AddComponent<ModelPicture>();
+  pic->model = model;
+  pic->framing = framing;
+  return *raw;
+}
+
+SnapshotFraming ZombieFraming(int size) {
+  SnapshotFraming f;
+  f.size = size;
+  f.yaw = 25;  // three quarters from the front
+  f.pitch = 8;
+  f.fieldOfView = 28;
+  f.background = Color{0.16f, 0.12f, 0.11f, 1};
+  return f;
+}
+
+// The objective page (MissionMApController): the level's header, the enemies with their
+// counts, the suggested zombie, the reward and the suggested weapon. Panel 1100x600 reference px.
 GameObject& BuildObjectivePage(World& w, GameObject& canvas, UIManager* menu) {
   Image& page = ui::Panel(w, canvas, "MissionObjective", ui::Place::At({0.5f, 0.5f}, {0, -30}, {1100, 600}), kPanel);
   GameObject& p = page.gameObject();
   auto* ctl = p.AddComponent<MissionMApController>();
-  ctl->missionNo = ui::Label(w, p, "MissionNo", ui::Place::At({0, 1}, {170, -40}, {300, 50}), "", 30).self<Text>();
-  ctl->levelNo = ui::Label(w, p, "LevelNo", ui::Place::At({0, 1}, {470, -40}, {300, 50}), "", 30).self<Text>();
+  const std::vector<Template> zombies = ZombieModels();
+  const std::vector<std::vector<Template>> weapons = WeaponGameplayLists(1);
 
-  // Zombie groups: icon + count, one per kind, in a strip.
-  GameObject& groups = ui::Node(w, p, "ZombieGroups", ui::Place::At({0.5f, 1}, {0, -150}, {1050, 110}));
-  for (int k = 0; k < 10; ++k) {
-    GameObject& g = ui::Node(w, groups, "Group" + std::to_string(k), ui::Place::At({0, 0.5f}, {55.0f + k * 105.0f, 0}, {95, 100}));
-    ui::Panel(w, g, "Icon", ui::Place::At({0.5f, 1}, {0, -35}, {70, 70}), kZombieColors[k]);
-    ui::Label(w, g, "Count", ui::Place::At({0.5f, 0}, {0, 15}, {90, 30}), "0", 24);
-    ctl->objectiveGroup.push_back(g.self());
-  }
-  // Suggested zombie portraits.
-  for (int k = 0; k < 10; ++k) {
-    Image& portrait = ui::Panel(w, p, std::string("Zombie_") + kZombieNames[k],
-                                ui::Place::At({0, 0}, {200, 190}, {260, 220}), kZombieColors[k]);
-    ui::Label(w, portrait.gameObject(), "Name", ui::Place::At({0.5f, 0}, {0, 20}, {250, 40}), kZombieNames[k], 26);
-    ctl->zombieCHaracterlist.push_back(portrait.gameObject().self());
-  }
-  // Suggested weapon pictures.
-  for (int wpn = 0; wpn < 5; ++wpn) {
-    Image& pic = ui::Panel(w, p, "Weapon_" + Utility::NAMEGUN[size_t(wpn)],
-                           ui::Place::At({1, 0}, {-250, 230}, {300, 140}), Color{0.25f, 0.25f, 0.28f, 1});
-    ctl->recomendedweapon.push_back(pic.gameObject().self());
-  }
-  ctl->gunNAmeText = ui::Label(w, p, "GunName", ui::Place::At({1, 0}, {-250, 135}, {300, 40}), "", 28, TextAnchor::MiddleCenter, ui::kAccent).self<Text>();
-  ctl->statWeapon = ui::Label(w, p, "WeaponStatus", ui::Place::At({1, 0}, {-250, 95}, {300, 36}), "", 24).self<Text>();
-  Button& weaponButton = ui::MakeButton(w, p, "WeaponButton", ui::Place::At({1, 0}, {-250, 45}, {220, 50}), "WEAPON",
-                                        Color{0.20f, 0.20f, 0.45f, 1}, 24);
-  weaponButton.onClick.Add(ctl, [ctl] { ctl->Buy(); });
-  ui::Label(w, p, "GoldCaption", ui::Place::At({0.5f, 0}, {-60, 140}, {120, 36}), "GOLD", 24, TextAnchor::MiddleRight);
-  ctl->goldText = ui::Label(w, p, "Gold", ui::Place::At({0.5f, 0}, {60, 140}, {120, 36}), "", 28, TextAnchor::MiddleLeft, ui::kAccent).self<Text>();
-  ui::Label(w, p, "CashCaption", ui::Place::At({0.5f, 0}, {-60, 95}, {120, 36}), "CASH", 24, TextAnchor::MiddleRight);
-  ctl->cashText = ui::Label(w, p, "Cash", ui::Place::At({0.5f, 0}, {60, 95}, {120, 36}), "", 28, TextAnchor::MiddleLeft, ui::kAccent).self<Text>();
-  Button& accept = ui::MakeButton(w, p, "AcceptButton", ui::Place::At({0.5f, 0}, {0, 45}, {260, 62}), "ACCEPT",
-                                  ui::kGo, 30);
-  accept.onClick.Add(menu, [menu] { menu->AcceptButtonClicked(); });
-  Button& back = ui::MakeButton(w, p, "ObjectiveBackButton", ui::Place::At({1, 1}, {-90, -40}, {150, 52}), "BACK",
+  // Header: "MISSION 1   LEVEL 1" on the left, back on the right.
+  ctl->missionNo = ui::RecordText(w, p, "MissionNo", ui::Place::At({0, 1}, {150, -45}, {240, 50}), 32,
+                              TextAnchor::MiddleLeft, ui::kAccent);
+  ctl->levelNo = ui::RecordText(w, p, "LevelNo", ui::Place::At({0, 1}, {390, -45}, {200, 50}), 32, TextAnchor::MiddleLeft,
+                            Color::white());
+  Button& back = ui::MakeButton(w, p, "ObjectiveBackButton", ui::Place::At({1, 1}, {-90, -45}, {150, 52}), "BACK",
                                 ui::kBack, 24);
   back.onClick.Add(menu, [menu] { menu->LocalPLyerbuttonclicked(); });
+  ui::Panel(w, p, "HeaderRule", ui::Place{{0, 1}, {1, 1}, {0, -82}, {-60, 2}, {0.5f, 0.5f}}, ui::kBack)
+      .raycastTarget = false;
+
+  // Enemies: a small portrait and the count of each kind the level sends, in a strip.
+  ui::Label(w, p, "EnemiesCaption", ui::Place::At({0, 1}, {110, -112}, {180, 28}), "ENEMIES", 18,
+            TextAnchor::MiddleLeft, Color{0.70f, 0.70f, 0.72f, 1});
+  GameObject& groups = ui::Node(w, p, "ZombieGroups", ui::Place::At({0.5f, 1}, {0, -180}, {1050, 100}));
+  for (int k = 0; k < 10; ++k) {
+    GameObject& g = ui::Node(w, groups, "Group" + std::to_string(k),
+                             ui::Place::At({0, 0.5f}, {55.0f + float(k) * 105.0f, 0}, {95, 100}));
+    ModelShot(w, g, "Icon", ui::Place::At({0.5f, 1}, {0, -35}, {70, 70}), zombies[size_t(k)], ZombieFraming(128));
+    // The controller writes the count into the group's second child.
+    ui::Label(w, g, "Count", ui::Place::At({0.5f, 0}, {0, 14}, {90, 28}), "0", 22, TextAnchor::MiddleCenter,
+              ui::kAccent);
+    ctl->objectiveGroup.push_back(g.self());
+  }
+
+  // The suggested zombie, left: its portrait over its name.
+  for (int k = 0; k < 10; ++k) {
+    Image& card = ui::Panel(w, p, std::string("Zombie_") + kZombieNames[k],
+                            ui::Place::At({0, 0}, {200, 175}, {300, 300}), kCard);
+    ModelShot(w, card.gameObject(), "Portrait", ui::Place::At({0.5f, 1}, {0, -125}, {236, 236}), zombies[size_t(k)],
+              ZombieFraming(256));
+    ui::Label(w, card.gameObject(), "Name", ui::Place::At({0.5f, 0}, {0, 26}, {280, 36}), kZombieNames[k], 24)
+        .bold = true;
+    ctl->zombieCHaracterlist.push_back(card.gameObject().self());
+  }
+
+  // The reward, centre: gold and cash each with its coin and caption, the value apart.
+  auto reward = [&](const std::string& name, float y, const std::string& caption, Color coin) -> Ref<Text> {
+    Image& row = ui::Panel(w, p, name + "Row", ui::Place::At({0.5f, 0}, {0, y}, {280, 44}), kCard);
+    CoinMark(w, row.gameObject(), ui::Place::At({0, 0.5f}, {26, 0}, {30, 30}), coin == ui::kGold);
+    ui::Label(w, row.gameObject(), name + "Caption", ui::Place::At({0, 0.5f}, {100, 0}, {100, 36}), caption, 22,
+              TextAnchor::MiddleLeft, coin);
+    return ui::Label(w, row.gameObject(), name, ui::Place::At({1, 0.5f}, {-70, 0}, {110, 36}), "", 26,
+                     TextAnchor::MiddleRight, Color::white())
+        .self<Text>();
+  };
+  ui::Label(w, p, "RewardCaption", ui::Place::At({0.5f, 0}, {0, 262}, {280, 28}), "REWARD", 18,
+            TextAnchor::MiddleCenter, Color{0.70f, 0.70f, 0.72f, 1});
+  ctl->goldText = reward("Gold", 220, "GOLD", ui::kGold);
+  ctl->cashText = reward("Cash", 168, "CASH", ui::kCash);
+  Button& accept = ui::MakeButton(w, p, "AcceptButton", ui::Place::At({0.5f, 0}, {0, 70}, {280, 66}), "ACCEPT",
+                                  ui::kGo, 30);
+  accept.onClick.Add(menu, [menu] { menu->AcceptButtonClicked(); });
+
+  // The suggested weapon, right: its picture, name and status, the weapon page button.
+  Image& weaponCard = ui::Panel(w, p, "WeaponCard", ui::Place::At({1, 0}, {-200, 175}, {300, 300}), kCard);
+  GameObject& wc = weaponCard.gameObject();
+  for (int wpn = 0; wpn < 5; ++wpn) {
+    SnapshotFraming side;
+    side.size = 256;
+    side.yaw = 90;  // from the right: the barrel points right
+    side.pitch = 12;
+    side.fieldOfView = 24;
+    side.margin = 1.0f;
+    side.background = Color{0.12f, 0.13f, 0.15f, 1};
+    RawImage& pic = ModelShot(w, wc, "Weapon_" + Utility::NAMEGUN[size_t(wpn)],
+                              ui::Place::At({0.5f, 1}, {0, -95}, {170, 170}), weapons[size_t(wpn)][0], side);
+    ctl->recomendedweapon.push_back(pic.gameObject().self());
+  }
+  ctl->gunNAmeText = ui::Label(w, wc, "GunName", ui::Place::At({0.5f, 0}, {0, 100}, {280, 36}), "", 28,
+                               TextAnchor::MiddleCenter, ui::kAccent).self<Text>();
+  ctl->gunNAmeText->bold = true;
+  ctl->statWeapon = ui::Label(w, wc, "WeaponStatus", ui::Place::At({0.5f, 0}, {0, 68}, {280, 28}), "", 20,
+                              TextAnchor::MiddleCenter, Color{0.70f, 0.70f, 0.72f, 1}).self<Text>();
+  Button& weaponButton = ui::MakeButton(w, wc, "WeaponButton", ui::Place::At({0.5f, 0}, {0, 30}, {200, 44}), "WEAPON",
+                                        Color{0.20f, 0.20f, 0.45f, 1}, 22);
+  weaponButton.onClick.Add(ctl, [ctl] { ctl->Buy(); });
   // Built active so its controller is enabled once with the scene; the menu hides it at start.
   return p;
 }
@@ -137,27 +219,32 @@ void BuildTopBar(World& w, GameObject& canvas, UIManager* ui) {
   Button& home = ui::MakeButton(w, b, "HomeButton", ui::Place::At({0, 0.5f}, {50, 0}, {76, 48}), "HOME",
                                 ui::kNav, 18);
   home.onClick.Add(ui, [ui] { ui->OpenSpecificUiAfterClosingOne(int(UIManager::PageState::HOME)); });
-  ui->pageHeading = ui::Label(w, b, "PageHeading", ui::Place::At({0, 0.5f}, {270, 0}, {320, 50}), "HOME", 32,
-                              TextAnchor::MiddleLeft, ui::kAccent).self<Text>();
-  ui->pageHeading->bold = true;
+  // The heading holds the page's name; what shows is its title.
+  ui->pageHeading = ui::RecordText(w, b, "PageHeading", ui::Place::At({0, 0.5f}, {290, 0}, {360, 50}), 30,
+                               TextAnchor::MiddleLeft, ui::kAccent, kPageTitles);
+  ui->pageHeading->text = "HOME";
+  b.transform().Find("PageHeadingShown")->gameObject().GetComponent<Text>()->bold = true;
 
   // Consumables: the counters open the shop's items tab.
-  auto counter = [&](const std::string& name, float x, const std::string& caption, Color c) -> Ref<Text> {
+  auto counter = [&](const std::string& name, float x, const std::string& caption, bool grenade) -> Ref<Text> {
     Button& btn = MenuButton(w, b, name, ui::Place::At({1, 0.5f}, {x, 0}, {110, 46}), "", Color{0.12f, 0.12f, 0.15f, 1},
                              ui, &UIManager::ItemButtonClicked);
-    ui::Panel(w, btn.gameObject(), "Icon", ui::Place::At({0, 0.5f}, {20, 0}, {26, 26}), c);
+    Image& icon = ui::Panel(w, btn.gameObject(), "Icon", ui::Place::At({0, 0.5f}, {20, 0}, {30, 30}), Color::white());
+    icon.sprite = ConsumablePicture(grenade);
+    icon.spriteName = icon.sprite->name;
+    icon.raycastTarget = false;
     ui::Label(w, btn.gameObject(), "Caption", ui::Place::At({0, 0.5f}, {72, 11}, {70, 20}), caption, 13);
     return ui::Label(w, btn.gameObject(), "Count", ui::Place::At({0, 0.5f}, {72, -8}, {60, 26}), "0", 22,
                      TextAnchor::MiddleCenter, Color::white()).self<Text>();
   };
-  ui->granadeText = counter("GranadeItemButton", -645, "GRENADE", Color{0.35f, 0.45f, 0.25f, 1});
-  ui->healthKitText = counter("HealthKitItemButton", -525, "MEDKIT", Color{0.80f, 0.20f, 0.20f, 1});
+  ui->granadeText = counter("GranadeItemButton", -645, "GRENADE", true);
+  ui->healthKitText = counter("HealthKitItemButton", -525, "MEDKIT", false);
 
   // Currencies: each with its own shop tab; a plus button beside each.
   auto currency = [&](const std::string& name, float x, const std::string& caption, Color c,
                       void (UIManager::*action)()) -> Ref<Text> {
     Image& box = ui::Panel(w, b, name + "Box", ui::Place::At({1, 0.5f}, {x, 0}, {170, 46}), Color{0.12f, 0.12f, 0.15f, 1});
-    ui::Panel(w, box.gameObject(), "Coin", ui::Place::At({0, 0.5f}, {22, 0}, {28, 28}), c);
+    CoinMark(w, box.gameObject(), ui::Place::At({0, 0.5f}, {22, 0}, {32, 32}), c == ui::kGold);
     ui::Label(w, box.gameObject(), "Caption", ui::Place::At({0, 0.5f}, {85, 12}, {70, 18}), caption, 12,
               TextAnchor::MiddleLeft, c);
     Text& value = ui::Label(w, box.gameObject(), "Value", ui::Place::At({0, 0.5f}, {95, -7}, {94, 28}), "0", 22,
@@ -182,7 +269,7 @@ void BuildHomePage(World& w, GameObject& canvas, UIManager* ui) {
   title.bold = true;
   ui::Label(w, centre, "Tagline", ui::Place::At({0.5f, 1}, {0, -150}, {600, 30}), "THE DEAD WALK THE ASH", 22,
             TextAnchor::MiddleCenter, Color{0.85f, 0.80f, 0.72f, 1});
-  Button& play = MenuButton(w, centre, "PlayButton", ui::Place::At({0.5f, 0}, {0, 80}, {360, 110}), "PLAY",
+  Button& play = MenuButton(w, centre, "PlayButton", ui::Place::At({0.5f, 0}, {0, 96}, {360, 110}), "PLAY",
                             Color{0.62f, 0.12f, 0.08f, 1}, ui, &UIManager::LocalPLyerbuttonclicked, 56);
   MenuButton(w, centre, "OnlineButton", ui::Place::At({0.5f, 0}, {0, 0}, {300, 56}), "ONLINE",
              Color{0.14f, 0.30f, 0.40f, 1}, ui, &UIManager::OpenMultiplayerPanel, 28);
@@ -360,6 +447,9 @@ void BuildMenuScene(World& w, const GameData& data) {
   w.CreateObject("Environment").AddComponent<InstantiateEnv>();
 
   GameObject& canvas = ui::Canvas(w, "MenuCanvas");
+  // Landscape only: the pages are laid out against the height (720 reference px under the top
+  // bar at any aspect); a wider screen gives them room at the sides.
+  canvas.GetComponent<ash::Canvas>()->matchWidthOrHeight = 1;
   auto* ui = w.CreateObject("UIManager").AddComponent<UIManager>();
   ui->offLinecanvas = canvas.self();
   AddOnlineLobby(w, canvas);

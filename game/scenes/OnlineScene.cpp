@@ -10,9 +10,11 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render.h"
+#include "game/levelplay/DamageSplat.h"
 #include "game/menu/ButtonSetPosition.h"
 #include "game/menu/UIManager.h"
 #include "game/online/AIPlayerSpawner.h"
+#include "game/online/CharacterFigure.h"
 #include "game/online/CharacterInitializer.h"
 #include "game/online/DummyFire.h"
 #include "game/online/GetCanvasType.h"
@@ -25,6 +27,7 @@
 #include "game/scenes/LevelParts.h"
 #include "game/scenes/Scenes.h"
 #include "game/scenes/UiBuild.h"
+#include "kits/character/controls.h"
 #include "kits/character/health.h"
 #include "kits/character/locomotion.h"
 #include "kits/character/spawn.h"
@@ -47,10 +50,35 @@ GameObject& Block(World& w, Transform* parent, const std::string& name, const Ve
   return o;
 }
 
-void Character(GameObject& root, Color look, bool teammate) {
+// A player character's on-screen controls, laid out like the level HUD's: the move stick bottom
+// left, the look pad over the right part of the screen, FIRE and RELOAD bottom right. Under the
+// lobby's panels (the score board covers them).
+GameObject& VirtualControlsCanvas(World& w) {
+  GameObject& canvas = ui::Canvas(w, "VirtualControls", 6);
+  auto* set = canvas.AddComponent<character::VirtualControls>();
+  GameObject& pad = ui::Node(w, canvas, "LookPad", ui::Place{{0.35f, 0}, {1, 1}, {0, 0}, {0, 0}});
+  pad.AddComponent<Image>()->color = Color{0, 0, 0, 0};
+  set->lookPad = pad.AddComponent<character::VirtualLookPad>()->self<character::VirtualLookPad>();
+  Image& base = ui::Panel(w, canvas, "MoveStick", ui::Place::At({0, 0}, {170, 170}, {220, 220}), Color{0.1f, 0.1f, 0.12f, 0.45f});
+  auto* stick = base.gameObject().AddComponent<character::VirtualStick>();
+  stick->radius = 90;
+  Image& knob = ui::Panel(w, base.gameObject(), "Knob", ui::Place::At({0.5f, 0.5f}, {0, 0}, {96, 96}), Color{0.85f, 0.85f, 0.9f, 0.6f});
+  knob.raycastTarget = false;
+  stick->knob = knob.gameObject().GetComponent<RectTransform>()->self<RectTransform>();
+  set->moveStick = stick->self<character::VirtualStick>();
+  auto& fire = ui::MakeButton(w, canvas, "Fire", ui::Place::At({1, 0}, {-120, 150}, {160, 160}), "FIRE",
+                              Color{0.6f, 0.1f, 0.08f, 0.8f}, 30);
+  set->fireButton = fire.self<Button>();
+  auto& reload = ui::MakeButton(w, canvas, "Reload", ui::Place::At({1, 0}, {-280, 80}, {110, 70}), "RELOAD",
+                                Color{0.12f, 0.12f, 0.14f, 0.75f}, 24);
+  set->reloadButton = reload.self<Button>();
+  return canvas;
+}
+
+// A player character or AI teammate: the human figure of `look` (0 or 1), no colliders.
+void Character(GameObject& root, int look, bool teammate) {
   World& w = root.world();
-  Block(w, &root.transform(), "Body", Vec3(0.7f, 1.4f, 0.4f), Vec3(0, 0.7f, 0), look, 0, false);
-  Block(w, &root.transform(), "Head", Vec3(0.35f, 0.35f, 0.35f), Vec3(0, 1.6f, 0), Color{0.85f, 0.7f, 0.6f, 1}, 0, false);
+  CharacterFigure::Build(root, look);
   auto* h = root.AddComponent<character::CharacterHealth>();
   h->raisePlayerDeath = true;
   h->deathLayer = 2;
@@ -59,12 +87,15 @@ void Character(GameObject& root, Color look, bool teammate) {
   loco->AddAbility<character::UseAbility>()->rate = 3;
   root.AddComponent<character::LocalLookSource>();
   if (teammate) {
-    root.AddComponent<DummyFire>();
+    root.AddComponent<DummyFire>();  // an AI: no controls
   } else {
     root.AddComponent<CharacterInitializer>();
-    root.AddComponent<CheckLocalPlayer>();
+    auto* local = root.AddComponent<CheckLocalPlayer>();
     root.AddComponent<OnlinePlayerWeapon>();
-    root.AddComponent<OnlinePlayerInput>();
+    auto* input = root.AddComponent<OnlinePlayerInput>();
+    GameObject& controls = VirtualControlsCanvas(w);
+    local->canvasForVirtualControl = controls.self();
+    input->controls = controls.GetComponent<character::VirtualControls>()->self<character::VirtualControls>();
   }
 }
 
@@ -90,9 +121,9 @@ void Zombie(GameObject& root, Color skin) {
 }  // namespace
 
 void RegisterOnlineTemplates(World& w) {
-  w.templates.Register({"Male1Multiplayer", [](GameObject& r) { Character(r, Color{0.2f, 0.35f, 0.6f, 1}, false); }});
-  w.templates.Register({"Male2Multiplayer", [](GameObject& r) { Character(r, Color{0.55f, 0.3f, 0.15f, 1}, false); }});
-  w.templates.Register({AIPlayerSpawner::kTemplate, [](GameObject& r) { Character(r, Color{0.55f, 0.3f, 0.15f, 1}, true); }});
+  w.templates.Register({"Male1Multiplayer", [](GameObject& r) { Character(r, 0, false); }});
+  w.templates.Register({"Male2Multiplayer", [](GameObject& r) { Character(r, 1, false); }});
+  w.templates.Register({AIPlayerSpawner::kTemplate, [](GameObject& r) { Character(r, 1, true); }});
   w.templates.Register({"LadyNormalombie", [](GameObject& r) { Zombie(r, Color{0.45f, 0.55f, 0.4f, 1}); }});
   w.templates.Register({"MaleNormalZombie", [](GameObject& r) { Zombie(r, Color{0.4f, 0.5f, 0.35f, 1}); }});
 }
@@ -113,6 +144,14 @@ void BuildOnlineMatchScene(World& w) {
   for (int i = -1; i <= 1; ++i)
     Block(w, &arena.transform(), "Crate", Vec3(2, 1.2f, 2), Vec3(float(i) * 8, 0.6f, 3), Color{0.45f, 0.3f, 0.15f, 1});
   w.CreateObject("NavMesh").AddComponent<NavMeshSurface>();
+  // The local player's hit and death feedback; the death camera looks down on where it fell.
+  auto* splat = w.CreateObject("DamageSplat").AddComponent<DamageSplat>();
+  splat->newcam = Template{"DeathCamera", [](GameObject& root) {
+    GameObject& lens = root.world().CreateObject("Lens", &root.transform());
+    lens.transform().SetLocalPosition(Vec3(0, 1.3f, -3.2f));
+    lens.transform().SetLocalEulerAngles(Vec3(38, 0, 0));
+    lens.AddComponent<Camera>()->depth = 1;  // over the first-person view it replaces
+  }};
 
   auto* spawn = w.CreateObject("SpawnManager").AddComponent<character::SpawnManager>();
   spawn->characterTemplates = {"Male1Multiplayer", "Male2Multiplayer"};
@@ -135,16 +174,17 @@ void BuildOnlineMatchScene(World& w) {
     g.transform().SetPosition(Vec3(float(i) * 12, 0, 17));
     zombies->spawnZombie.push_back(g.self());
   }
-  // The match HUD: child 0 the controls, child 1 the weapon pictures, the clock in its frame.
+  // The match HUD: child 0 the aiming group (the crosshair), child 1 the weapon pictures, the
+  // clock in its frame. The touch controls are each player character's own.
   GameObject& hud = ui::Canvas(w, "MatchHud", 5);
   auto* hudc = hud.AddComponent<GetCanvasType>();
   GameObject& controls = ui::Node(w, hud, "Controls", ui::Place::Fill());
-  auto& fire = ui::Panel(w, controls, "FireButton", ui::Place::At({1, 0}, {-120, 140}, {150, 150}), Color{0.6f, 0.12f, 0.08f, 0.8f});
-  ui::Label(w, fire.gameObject(), "Text", ui::Place::Fill(), "FIRE", 30);
-  hudc->controlsimage.push_back(fire.gameObject().self());
+  Image& cross = ui::Panel(w, controls, "Crosshair", ui::Place::At({0.5f, 0.5f}, {0, 0}, {8, 8}), Color::white());
+  cross.raycastTarget = false;
+  hudc->controlsimage.push_back(cross.gameObject().self());
   GameObject& weapons = ui::Node(w, hud, "Weapons", ui::Place::Fill());
-  hudc->primaryWeaponimage = ui::Panel(w, weapons, "PrimaryWeapon", ui::Place::At({1, 0}, {-300, 60}, {140, 70}), Color{0.2f, 0.2f, 0.25f, 0.8f}).self<Image>();
-  hudc->secondaryWeaponImage = ui::Panel(w, weapons, "SecondaryWeapon", ui::Place::At({1, 0}, {-450, 60}, {140, 70}), Color{0.2f, 0.2f, 0.25f, 0.8f}).self<Image>();
+  hudc->primaryWeaponimage = ui::Panel(w, weapons, "PrimaryWeapon", ui::Place::At({0, 1}, {100, -40}, {140, 56}), Color{0.2f, 0.2f, 0.25f, 0.8f}).self<Image>();
+  hudc->secondaryWeaponImage = ui::Panel(w, weapons, "SecondaryWeapon", ui::Place::At({0, 1}, {250, -40}, {140, 56}), Color{0.2f, 0.2f, 0.25f, 0.8f}).self<Image>();
   weapons.SetActive(false);
   GameObject& frame = ui::Panel(w, hud, "TimerFrame", ui::Place::At({0.5f, 1}, {0, -40}, {220, 56}), Color{0, 0, 0, 0.6f}).gameObject();
   hudc->textTimer = frame.self();

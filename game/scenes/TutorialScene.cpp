@@ -204,9 +204,11 @@ void BuildTutorialScene(World& w, const GameData& data) {
   minimapGlow.raycastTarget = false;
   minimapGlow.gameObject().SetActive(false);
   minimap.gameObject().AddComponent<TutorialButtonPulse>()->ring = minimapGlow.self<Image>();
-  Image& mapLesson = ui::Panel(w, canvas, "TutorialMap", ui::Place::At({1, 1}, {-420, -110}, {400, 120}), kPanel);
+  // Under the minimap, clear of the instruction panel (which reaches 165 reference px down).
+  Image& mapLesson = ui::Panel(w, canvas, "TutorialMap", ui::Place::At({1, 1}, {-115, -275}, {220, 130}), kPanel);
   mapLesson.raycastTarget = false;
-  ui::Label(w, mapLesson.gameObject(), "Text", ui::Place::Fill(), "THE MAP SHOWS WHERE THE DEAD COME FROM  >>", 22)
+  ui::Label(w, mapLesson.gameObject(), "Text", ui::Place::At({0.5f, 0.5f}, {0, 0}, {200, 116}),
+            "\u25B2\nTHE MAP SHOWS WHERE THE DEAD COME FROM", 20)
       .raycastTarget = false;
   mapLesson.gameObject().SetActive(false);
 
@@ -218,8 +220,9 @@ void BuildTutorialScene(World& w, const GameData& data) {
   textPanel.gameObject().AddComponent<InterfaceAnimator>()->hideOnDisappear = false;
   textPanel.gameObject().SetActive(false);
 
-  // Drag hint (points at the zombie to find).
-  GameObject& hint = ui::Node(w, canvas, "DragHint", ui::Place::At({0.5f, 0.5f}, {0, -130}, {300, 60}));
+  // Drag hint (points at the zombie to find), below the intro panel's continue button (the panel
+  // spans 180 reference px either side of the centre) and above the health-kit button.
+  GameObject& hint = ui::Node(w, canvas, "DragHint", ui::Place::At({0.5f, 0.5f}, {0, -228}, {300, 48}));
   Text& hintLabel = ui::Label(w, hint, "Arrow", ui::Place::Fill(), "DRAG  >>", 34, TextAnchor::MiddleCenter, Color::white());
   hintLabel.raycastTarget = false;
   hint.AddComponent<TutorialHint>()->label = hintLabel.self<Text>();

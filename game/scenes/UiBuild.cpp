@@ -1,5 +1,7 @@
 #include "game/scenes/UiBuild.h"
 
+#include "game/menu/ReadableText.h"
+
 using namespace ash;
 
 namespace ui {
@@ -56,6 +58,17 @@ Button& MakeButton(World& w, GameObject& parent, const std::string& name, const 
   Button* b = o.AddComponent<Button>();
   if (!caption.empty()) Label(w, o, "Text", Place::Fill(), caption, fontSize);
   return *b;
+}
+
+Ref<Text> RecordText(World& w, GameObject& parent, const std::string& name, const Place& place, int fontSize,
+                     TextAnchor align, Color color, std::vector<std::pair<std::string, std::string>> names) {
+  Text& record = Label(w, parent, name, place, "", fontSize, align, color);
+  record.SetEnabled(false);
+  Text& shown = Label(w, parent, name + "Shown", place, "", fontSize, align, color);
+  auto* readable = shown.gameObject().AddComponent<ReadableText>();
+  readable->source = record.self<Text>();
+  readable->names = std::move(names);
+  return record.self<Text>();
 }
 
 }  // namespace ui

@@ -1,6 +1,8 @@
 #pragma once
 // Small helpers for scene builders that lay out interface objects on a 1280x720 canvas.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "engine/ui/ui.h"
@@ -37,5 +39,12 @@ ash::Text& Label(ash::World& w, ash::GameObject& parent, const std::string& name
 // A button with a coloured background and a centred caption child named "Text".
 ash::Button& MakeButton(ash::World& w, ash::GameObject& parent, const std::string& name, const Place& place,
                         const std::string& caption, ash::Color color, int fontSize = 26);
+
+// A text a controller writes as a record ("MISSION :1", "500Gold", a page name): the record
+// is the Text `name` (not drawn) and the Text `name` + "Shown" shows it readable
+// (game/menu/ReadableText.h, with `names` for whole texts). Returns the record.
+ash::Ref<ash::Text> RecordText(ash::World& w, ash::GameObject& parent, const std::string& name, const Place& place,
+                               int fontSize, ash::TextAnchor align, ash::Color color,
+                               std::vector<std::pair<std::string, std::string>> names = {});
 
 }  // namespace ui

@@ -17,7 +17,7 @@ void NewBulletFx::MoveToMuzzle() {
   GameObject* player = LevelReport::CurrentPlayer();
   fps::WeaponHandler* handler = player ? player->GetComponent<fps::WeaponHandler>() : nullptr;
   fps::WeaponShooter* shooter = handler ? handler->currentShooter() : nullptr;
-  if (GameObject* muzzle = shooter ? shooter->muzzleFlash.get() : nullptr)
+  if (GameObject* muzzle = shooter ? shooter->muzzle() : nullptr)
     transform().SetPosition(muzzle->transform().position());
 }
 

@@ -13,7 +13,7 @@ class NewBulletFx : public ash::fps::HitscanBullet {
   static constexpr float kStepLength = 1.0f;    // metres per step
   static constexpr float kStepInterval = 0.1f;  // seconds of game time between steps
 
-  // The kit bullet's set-up, then the projectile moves to the muzzle flash of the player's
+  // The kit bullet's set-up, then the projectile moves to the muzzle (WeaponShooter::muzzle) of the player's
   // current weapon, so the kit's ray (cast at the end of the first frame) starts there.
   void Awake() override;
   // Starts the flight instead of the kit's immediate force, damage and removal.

@@ -6,6 +6,7 @@
 #include "engine/nav/nav_agent.h"
 #include "game/state/LevelReport.h"
 #include "game/state/Counters.h"
+#include "game/zombies/Gore.h"
 
 namespace boss_death {
 
@@ -23,5 +24,10 @@ void OnLethalHealth(ash::fps::DamageHandler& h, ash::Animator* animator, ash::Na
 }
 
 void CountBossDeath() { counters::CountLifetimeKill(true); }
+
+void BleedOut(ash::fps::DamageHandler& h) {
+  if (!h.isActiveAndEnabled()) return;
+  gore::Pool(h.world(), nullptr, h.transform().position(), gore::PoolSizeFor(h.gameObject(), kPoolMetres));
+}
 
 }  // namespace boss_death

@@ -15,5 +15,9 @@ void OnLethalHealth(ash::fps::DamageHandler& h, ash::Animator* animator, ash::Na
                     int kind);
 // The lifetime counters (Die).
 void CountBossDeath();
+// Metres across of the blood pool under a boss corpse (at model scale 1).
+inline constexpr float kPoolMetres = 2.0f;
+// The pool under the boss that dies now (Die, before the kit's step replaces it by its corpse).
+void BleedOut(ash::fps::DamageHandler& h);
 
 }  // namespace boss_death

@@ -2,10 +2,12 @@
 
 #include "game/zombies/Boss2ZombieMOvement.h"
 #include "game/zombies/BossDeath.h"
+#include "game/zombies/Gore.h"
 
 void DamageHandlerZombieBos2::Damage(const ash::fps::DamageInfo& info) {
   // A grenade blast (no hit object) hurts in full and staggers it like any untagged hit.
   const ash::GameObject* hit = info.hitObject.get();
+  gore::Hit(*this, info, hit && hit->tag == "ZombieHead");
   DamageHandler::Damage(info);
   boss_death::ShowHealth(healthImage, *this);
 
@@ -23,5 +25,6 @@ void DamageHandlerZombieBos2::Damage(const ash::fps::DamageInfo& info) {
 
 void DamageHandlerZombieBos2::Die() {
   boss_death::CountBossDeath();
+  boss_death::BleedOut(*this);
   DamageHandler::Die();
 }

@@ -1,6 +1,7 @@
 #include "game/zombies/DamageHandler_BossZombie.h"
 
 #include "game/zombies/BossDeath.h"
+#include "game/zombies/Gore.h"
 #include "game/zombies/ZombieBossMovement.h"
 
 void DamageHandler_BossZombie::Start() { counter = 0; }
@@ -9,6 +10,7 @@ void DamageHandler_BossZombie::Damage(const ash::fps::DamageInfo& info) {
   // A grenade blast has no hit object: it hurts in full, counts as a hit, and plays no part
   // reaction of its own (only the stagger of a strong hit below).
   const ash::GameObject* hit = info.hitObject.get();
+  gore::Hit(*this, info, hit && hit->tag == "ZombieHead");
   DamageHandler::Damage(info);
   boss_death::ShowHealth(healthImage, *this);
 
@@ -34,5 +36,6 @@ void DamageHandler_BossZombie::Damage(const ash::fps::DamageInfo& info) {
 
 void DamageHandler_BossZombie::Die() {
   boss_death::CountBossDeath();
+  boss_death::BleedOut(*this);
   DamageHandler::Die();
 }

@@ -2,6 +2,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "game/zombies/Gore.h"
 #include "kits/fps/effects.h"
 
 void DamageHandler_Enemy::Awake() {
@@ -30,6 +31,7 @@ void DamageHandler_Enemy::Damage(const ash::fps::DamageInfo& info) {
   if (health <= 0) return;
   ash::Animator* anim = animator_.get();
   if (anim && anim->GetCurrentAnimatorStateInfo(0).IsName("Attack")) return;  // cannot be hurt mid-attack
+  gore::Hit(*this, info, false);
   DamageHandler::Damage(info);
   if (anim) anim->Play("Hit", 0, 0.25f);
 }

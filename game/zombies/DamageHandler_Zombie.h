@@ -6,7 +6,8 @@
 // On top of the kit's health bookkeeping it decides what a hit does by the body part struck
 // (collider tags "ZombieHead", "ZombieHand", "ZombieLeg", anything else is the body), keeps the
 // floating health bar, counts and reports the death, spawns the corpse with the same missing
-// limbs, and plays the scripted entrance picked by the spawn point's name.
+// limbs, and plays the scripted entrance picked by the spawn point's name. Its gore (blood on
+// every hit, shot-off parts that fly, wounds, the pool under the corpse) is game/zombies/Gore.h.
 //
 // Facets: DamageHandler_Zombie_damage.cpp (hits), DamageHandler_Zombie_death.cpp (death, corpse),
 // DamageHandler_Zombie_entrance.cpp (entrance and hand-over to pursuit).
@@ -30,6 +31,8 @@ class DamageHandler_Zombie : public ash::fps::DamageHandler {
   // Agent values of the reactions (speed m/s, acceleration m/s²).
   static constexpr float kRunSpeed = 2.5f, kRunAcceleration = 1.0f;
   static constexpr float kCrawlSpeed = 0.2f, kCrawlAcceleration = 0.1f;
+  // Metres across of the blood pool under the corpse (at model scale 1).
+  static constexpr float kPoolMetres = 1.6f;
 
   ash::Ref<ash::Animator> zombieAnimator;  // replaced by the own object's animator at the entrance
   ash::Ref<ash::Image> healthbar;          // fill = health / maxHealth

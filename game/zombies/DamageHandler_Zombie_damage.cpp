@@ -5,6 +5,7 @@
 #include "engine/tween/tween.h"
 #include "game/state/LevelReport.h"
 #include "game/zombies/DamageHandler_Zombie.h"
+#include "game/zombies/Gore.h"
 #include "game/zombies/ZombieNormalSoundZombie.h"
 #include "game/zombies/zombiepathfind.h"
 
@@ -77,7 +78,12 @@ void DamageHandler_Zombie::Damage(const DamageInfo& info) {
   if (ZombieNormalSoundZombie* v = Voice()) v->ZombieHitReactionSound();
 
   ash::GameObject* examined = info.type == DamageType::Explosion ? info.originator.get() : info.hitObject.get();
+  const bool head = examined && examined->tag == "ZombieHead";
+  const bool partOn = examined && examined->activeSelf();
+  gore::Hit(*this, info, head);
   ReactToBodyPart(examined);
+  // A head, arm or leg the hit switched off was shot off: it flies, a wound stays.
+  if (partOn && !examined->activeSelf()) gore::Sever(*examined, info);
 
   DamageHandler::Damage(info);
   // The controller's cue for a zombie that went down without its head but still has health: it

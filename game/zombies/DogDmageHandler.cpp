@@ -5,11 +5,13 @@
 #include "engine/core/log.h"
 #include "game/state/LevelReport.h"
 #include "game/state/Counters.h"
+#include "game/zombies/Gore.h"
 #include "game/zombies/PathFindDog.h"
 
 PathFindDog* DogDmageHandler::Mover() const { return gameObject().GetComponent<PathFindDog>(); }
 
 void DogDmageHandler::Damage(const ash::fps::DamageInfo& info) {
+  gore::Hit(*this, info, false);
   DamageHandler::Damage(info);  // no body parts: a blast works like a bullet
   HitreactionDog();
   const PathFindDog* mover = Mover();
@@ -50,5 +52,6 @@ ash::Routine DogDmageHandler::DieCoroutine() {
   if (kind == MissionController::DogZombie) co_await ash::Wait{kDogDeathPause};
   LevelReport::ReportZombieDeath(gameObject().name, kind, false);
   deathStarted_ = false;
+  if (isActiveAndEnabled()) gore::Pool(world(), nullptr, transform().position(), gore::PoolSizeFor(gameObject(), kPoolMetres));
   DamageHandler::Die();
 }

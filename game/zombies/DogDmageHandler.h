@@ -11,6 +11,7 @@ class PathFindDog;
 class DogDmageHandler : public ash::fps::DamageHandler {
  public:
   static constexpr float kDogDeathPause = 3.0f;  // s of game time
+  static constexpr float kPoolMetres = 1.1f;     // the blood pool under the corpse, at model scale 1
 
   ash::Ref<ash::Animator> dogAnimator;
   ash::Ref<ash::Image> healthImage;  // boss kinds only

@@ -1,6 +1,7 @@
 #include "game/zombies/Projectile.h"
 
 #include "engine/core/log.h"
+#include "engine/render/render.h"
 #include "engine/tween/tween.h"
 #include "game/state/LevelReport.h"
 #include "kits/fps/damage.h"
@@ -9,6 +10,7 @@
 using namespace ash;
 
 void Projectile::OnEnable() {
+  AddFireLight();
   LevelReport* level = LevelReport::current.get();
   GameObject* player = level ? level->Player() : nullptr;
   if (!player || !level->NavigationDestination()) {
@@ -19,6 +21,17 @@ void Projectile::OnEnable() {
   targetPostransform = player->self();
   targetPos = player->transform().position();
   MoveTowardsDestination();
+}
+
+void Projectile::AddFireLight() {
+  if (gameObject().GetComponent<Light>()) return;
+  Light* light = gameObject().AddComponent<Light>();
+  light->type = Light::Type::Point;
+  light->color = Color{1.0f, 0.5f, 0.15f, 1};
+  light->intensity = 2.2f;
+  light->range = 9;
+  light->flicker = 0.4f;
+  light->flickerSpeed = 12;
 }
 
 void Projectile::MoveTowardsDestination() {

@@ -1,6 +1,7 @@
 #pragma once
 // An enemy projectile (the boss's fireball): flies in an arc to where the player stood when it
-// was launched and hurts him on arrival (4 damage, kill-zone type), then removes itself.
+// was launched and hurts him on arrival (4 damage, kill-zone type), then removes itself. It
+// burns: a flickering orange point light travels with it (added when enabled, if it has none).
 #include "engine/core/world.h"
 
 class Projectile : public ash::Component {
@@ -19,6 +20,7 @@ class Projectile : public ash::Component {
   static constexpr float kHitDamage = 4.0f;
 
   void OnEnable() override;
+  void AddFireLight();
   void MoveTowardsDestination();
   void Arrived();
 };

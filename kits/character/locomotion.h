@@ -71,6 +71,9 @@ class CharacterLocomotion : public Component {
   float maxSpeed = 4;   // m/s
   Vec3 moveInput{0};    // desired velocity on the ground plane, m/s (clamped to maxSpeed)
   float yaw = 0;        // degrees about +y
+  // Driven by the game's AI (a computer-controlled teammate), not by a player's hands: such a
+  // character gets no on-screen controls and no first-person feedback on any client.
+  bool aiControlled = false;
 
   void Awake() override;
   void Update() override;

@@ -61,8 +61,12 @@ class NetworkSession : public WorldSystem {
   // Called just before the object of a view is removed because its view went.
   Event<NetworkView&> viewRemoved;
 
+  // Receive, decode and apply (Input), send the streams (EndFrame): "network input" and
+  // "network end" in the world's frame profile.
   void Input() override;
   void EndFrame() override;
+  std::string ProfileName() const override { return "network"; }
+  bool ProfiledApart() const override { return true; }
 
  private:
   struct Pending {

@@ -105,6 +105,55 @@ class PlayerCamera : public Component {
   bool rest_ = false;
 };
 
+class Weapon;
+class Crosshair;
+
+// The first-person model of a weapon, on the weapon's model object: holds it at a pose in front
+// of the first-person camera (camera space: +x right, +y up, +z ahead, metres and degrees) and
+// moves it for the eye only — a kick per shot, a dip and tilt while reloading, a raise when the
+// weapon is equipped, a swing when a grenade is thrown, an idle sway and a lag behind turns. Each
+// shot also starts a tracer from the muzzle to the crosshair's point and throws a casing from the
+// ejection port (ShotEffects). Nothing here moves a collider, the camera or a shot, or draws from
+// the world's generator: the game plays the same with or without it.
+class ViewModel : public Component {
+ public:
+  Vec3 restPosition{0.2f, -0.2f, 0.45f};  // the model's origin in camera space
+  Vec3 restEuler{0.0f};                   // its turn in camera space (x > 0: muzzle down)
+  float kickBack = 0.03f;      // metres towards the camera per shot
+  float kickPitch = 5;         // degrees of muzzle climb per shot
+  float kickRecovery = 14;     // per second: fraction of the kick recovered
+  float raiseSeconds = 0.3f;   // equipping: from below the view to the rest pose
+  float swayMetres = 0.003f;   // idle sway amplitude
+  float lagPerDegree = 0.002f; // metres the model trails per degree the view turns in a frame (at most 3 cm)
+  Ref<GameObject> muzzle;        // the barrel's tip: tracers start here, followers sit here
+  Ref<GameObject> ejectionPort;  // casings leave here (turned like the model); empty: no casings
+  float casingScale = 1;         // 1: a rifle case
+  bool tracers = true;
+  std::vector<Ref<GameObject>> followMuzzle;  // kept at the muzzle (a flamethrower's emitters)
+  float followAhead = 0;                      // metres past the muzzle along the model's forward
+
+  void OnEnable() override;
+  void LateUpdate() override;
+
+  // This frame's pose in camera space (rest pose plus motion).
+  Vec3 posePosition() const { return posePosition_; }
+  Vec3 poseEuler() const { return poseEuler_; }
+  float kick() const { return kick_; }
+
+ private:
+  void OnShot(const Transform& cam);
+  float NextJitter();  // [-1, 1], the model's own sequence
+  Ref<Weapon> weapon_;
+  Ref<Crosshair> crosshair_;
+  int seenShots_ = 0, seenThrows_ = 0;
+  float kick_ = 0, raiseAge_ = 0, reloadAge_ = 0, throwAge_ = 1e9f, zoom_ = 0;
+  Vec2 lag_{0};
+  Quat lastCamRotation_{1, 0, 0, 0};
+  bool haveLast_ = false;
+  Vec3 posePosition_{0}, poseEuler_{0};
+  uint32_t rng_ = 0x2545f491u;
+};
+
 // The local player's event handler, if any (on the kit's local player object).
 PlayerEventHandler* LocalPlayerEvents(World& world);
 

@@ -225,6 +225,7 @@ void WeaponShooter::SpawnProjectile() {
 
 void WeaponShooter::Fire() {
   const std::weak_ptr<LifeToken> token = lifeToken();
+  ++shotsFired_;
   for (int i = 0; i < std::max(1, projectilesPerShot); ++i) SpawnProjectile();
   if (GameObject* flash = muzzleFlash.get()) {
     flash->SetActive(true);
@@ -277,6 +278,7 @@ bool GrenadeThrower::TryThrow() {
   Inventory* inv = inventory();
   if (!inv || inv->RemoveUnits(*grenadeUnit, 1) != 1) return false;
   nextThrowTime_ = now + throwInterval;
+  ++throwsMade_;
   Transform& from = AimTransform(*this, throwPoint);
   GameObject* o = world().Instantiate(grenadeTemplate, from.position(), from.rotation());
   if (!o) return true;

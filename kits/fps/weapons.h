@@ -78,6 +78,10 @@ class WeaponShooter : public Weapon {
   float spread = 0;               // degrees: largest deviation of a projectile from the aim
   float zoomSpreadFactor = 0.25f; // [0, 1]: share of the spread left while zoomed
   Ref<GameObject> muzzleFlash;    // shown for muzzleFlashTime after a shot; also marks the muzzle
+  // Where projectiles that leave from the barrel (a rocket) start. Kept apart from the flash,
+  // which rides on the moving first-person model: shots must not follow its sway. Empty: the
+  // muzzle flash's object.
+  Ref<GameObject> muzzlePoint;
   float muzzleFlashTime = 0.05f;  // seconds
   AudioClipPtr fireSound, dryFireSound, reloadSound;
   Ref<AudioSource> audioSource;   // default: on this object or a parent
@@ -111,6 +115,9 @@ class WeaponShooter : public Weapon {
   Vec3 DefaultFirePosition() const;
   Quat DefaultFireRotation() const;
   Vec3 firePosition() const { return firePosition_; }  // stored for the shot being fired
+  GameObject* muzzle() const { return muzzlePoint ? muzzlePoint.get() : muzzleFlash.get(); }
+  // Shots fired since creation (the first-person model kicks and ejects a casing per shot).
+  int shotsFired() const { return shotsFired_; }
 
  protected:
   void Hook(PlayerEventHandler& p) override;
@@ -124,6 +131,7 @@ class WeaponShooter : public Weapon {
   float nextShotTime_ = -1e9f;
   Vec3 firePosition_{0};
   bool reloading_ = false;
+  int shotsFired_ = 0;
 };
 
 // Throws grenades from the inventory's units of `grenadeUnit`.
@@ -137,12 +145,14 @@ class GrenadeThrower : public Weapon {
   Ref<GameObject> throwPoint;  // default: the first-person camera, else this object
 
   bool TryThrow();
+  int throwsMade() const { return throwsMade_; }  // since creation (the hand's throw swing)
 
  protected:
   void Hook(PlayerEventHandler& p) override;
 
  private:
   float nextThrowTime_ = -1e9f;
+  int throwsMade_ = 0;
 };
 
 }  // namespace ash::fps

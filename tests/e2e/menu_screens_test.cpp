@@ -34,6 +34,17 @@ TEST(ScreensMenu, EveryPageIsDrawnAndDiffersFromTheOthers) {
     ASSERT_EQ(shots.back().h, 720);
     EXPECT_GT(DistinctColours(shots.back()), 200u) << "the page over the lit street";
   }
+  // The objective page shows the suggested zombie and weapon as rendered models: shaded pictures
+  // of many colours where a flat square or an empty box has one (screen pixels at 1280x720).
+  auto colours = [](const Png& p, int x0, int y0, int x1, int y1) {
+    std::set<int> c;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) c.insert(p.at(x, y).r << 16 | p.at(x, y).g << 8 | p.at(x, y).b);
+    return c.size();
+  };
+  EXPECT_GT(colours(shots[2], 180, 380, 400, 560), 40u) << "the zombie portrait";
+  EXPECT_GT(colours(shots[2], 905, 375, 1075, 545), 40u) << "the weapon picture";
+
   for (size_t i = 0; i < shots.size(); ++i)
     for (size_t j = i + 1; j < shots.size(); ++j)
       EXPECT_GT(ShareDifferent(shots[i], shots[j]), 0.01) << pages[i] << " vs " << pages[j];

@@ -90,3 +90,37 @@ TEST(FpsDisplay, DrawsAlongTheBottomTenth) {
   EXPECT_EQ(cmd.text.rfind("FPS:", 0), 0u);
   Canvas::screenSize = {1280, 720};
 }
+
+TEST(FrameRateCounters, InTheirCornerBothStackUnderThePauseButton) {
+  VirtualClock clock(1.0 / 30.0);
+  World w(clock);
+  for (glm::vec2 screen : {glm::vec2(1280, 720), glm::vec2(1920, 1080), glm::vec2(1024, 768)}) {
+    Canvas::screenSize = screen;
+    GameObject& o = w.CreateObject("fps");
+    o.AddComponent<HUDFPS>()->inCorner = true;
+    o.AddComponent<FpsDisplay>()->inCorner = true;
+    w.RunFor(0.6);
+    Gui::BeginFrame();
+    w.Frame();
+    Rect window{}, label{};
+    for (const auto& cmd : Gui::commands()) {
+      if (cmd.kind == Gui::Command::Kind::Window) window = cmd.rect;
+      if (cmd.kind == Gui::Command::Kind::Label && cmd.text.rfind("FPS:", 0) == 0) label = cmd.rect;
+    }
+    // At the level HUD's right edge (the canvas scale blends the width and height ratios): the
+    // pause button ends 75 reference pixels from the top, the kill counters 116 from the right
+    // edge, and the right column of buttons starts 344 from the bottom.
+    const float scale = std::sqrt(screen.x / 1280 * screen.y / 720);
+    for (const Rect& r : {window, label}) {
+      EXPECT_GT(r.width, 0) << screen.x;
+      EXPECT_GE(r.y, 75 * scale) << screen.x;
+      EXPECT_LE(r.x + r.width, screen.x) << screen.x;
+      EXPECT_GE(r.x, screen.x - 116 * scale) << screen.x;
+      EXPECT_LE(r.y + r.height, screen.y - 344 * scale) << screen.x;
+    }
+    EXPECT_GE(label.y, window.y + window.height) << "stacked, not overlapping";
+    w.Destroy(o);
+    w.Frame();
+  }
+  Canvas::screenSize = {1280, 720};
+}

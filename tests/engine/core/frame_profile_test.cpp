@@ -22,6 +22,13 @@ struct SlowSystem : WorldSystem {
 struct PlainSystem : WorldSystem {
   explicit PlainSystem(World&) {}
 };
+// Input and end-of-frame work of its own in the profile (as the network session's).
+struct ApartSystem : WorldSystem {
+  void Input() override { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }
+  void EndFrame() override { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+  std::string ProfileName() const override { return "net"; }
+  bool ProfiledApart() const override { return true; }
+};
 
 TEST(FrameProfile, OffByDefaultThenSectionsPerPhaseAndSystem) {
   VirtualClock clock;
@@ -44,6 +51,15 @@ TEST(FrameProfile, OffByDefaultThenSectionsPerPhaseAndSystem) {
   w.profile.Reset();
   EXPECT_EQ(w.profile.frames(), 0u);
   EXPECT_EQ(w.profile.Seconds("Slow animate"), 0.0);
+
+  // A system profiled apart: its input and end-of-frame work are sections of their own, not
+  // counted again in the phases around them.
+  w.AddSystem<ApartSystem>();
+  for (int i = 0; i < 3; ++i) w.Frame();
+  EXPECT_GE(w.profile.Seconds("net input"), 0.006);
+  EXPECT_GE(w.profile.Seconds("net end"), 0.003);
+  EXPECT_LT(w.profile.Seconds("input"), 0.005);
+  EXPECT_LT(w.profile.Seconds("end of frame"), 0.003);
 }
 
 #if defined(__linux__) && defined(__GLIBC__)

@@ -398,3 +398,42 @@ TEST_F(PhysicsTest, ContactsReachARestingBodyFromWhicheverSideMoves) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, DebrisFallsOnTheGroundButNoQueryOrTriggerSeesIt) {
+  Ground();
+  GameObject& z = Zombie("z", Vec3(0, 0, 0));
+  // A flame-like trigger where the debris falls through the zombie.
+  auto* flame = Add<BoxCollider>("flame", 0, Vec3(0, 1.2f, 0));
+  flame->isTrigger = true;
+  flame->size = Vec3(2, 2.4f, 2);
+  auto* flameProbe = flame->gameObject().AddComponent<ContactProbe>();
+  physics().IgnoreLayerCollision(Layers::kDebris, kZombie);
+
+  // A shot-off arm dropped onto the zombie's head from above.
+  auto* arm = Add<BoxCollider>("arm", Layers::kDebris, Vec3(0, 3, 0));
+  arm->size = Vec3(0.12f, 0.6f, 0.12f);
+  arm->gameObject().AddComponent<Rigidbody>();
+  auto* armProbe = arm->gameObject().AddComponent<ContactProbe>();
+  world.RunFor(2.0);
+  // Through the zombie onto the ground: lying (0.06 m) or on its end (0.3 m), never on the head.
+  EXPECT_GT(arm->transform().position().y, 0.03f);
+  EXPECT_LT(arm->transform().position().y, 0.33f);
+  EXPECT_EQ(armProbe->collidedWith.count("z/head"), 0u);
+  EXPECT_GE(armProbe->collidedWith["ground"], 1);
+  EXPECT_EQ(flameProbe->stays.count("arm"), 0u) << "triggers never report debris";
+
+  // Rays and overlaps with every layer in their mask still see only the ground and the zombie.
+  const Vec3 rest = arm->transform().position();
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(world, rest + Vec3(0, 0, -3), {0, 0, 1}, 10, Layers::kAll, hit, true));
+  EXPECT_NE(hit.collider, arm);
+  for (const RaycastHit& h : Physics::RaycastAll(world, rest + Vec3(0, 2, 0), {0, -1, 0}, 5, Layers::kAll, true))
+    EXPECT_NE(h.collider, arm);
+  for (Collider* c : Physics::OverlapSphere(world, rest, 0.5f, Layers::kAll, true)) EXPECT_NE(c, arm);
+  EXPECT_FALSE(Physics::Raycast(world, rest + Vec3(0, 0, -3), {0, 0, 1}, 10, 1 << Layers::kDebris, hit, true));
+  (void)z;
+}
+
+}  // namespace

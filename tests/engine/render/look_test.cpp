@@ -257,5 +257,32 @@ TEST_F(ScreensLook, SurfaceDetailAndQualityLevels) {
   EXPECT_GT(concrete, plain * 2) << "concrete " << concrete << " plain " << plain;
 }
 
+TEST_F(ScreensLook, TheOverlayDrawsOverAWallAndAdditiveLightBrightens) {
+  BuildStreet();
+  // A wall just in front of the eye hides the crate; a red "weapon" behind the wall is drawn over
+  // it in the overlay pass, and an additive flash brightens what lies behind it.
+  Solid("Wall", Mesh::Box({4, 4, 0.1f}), {0, 1.7f, 0.6f}, {0.3f, 0.3f, 0.32f, 1});
+  MeshRenderer& weapon = Solid("Weapon", Mesh::Box({0.2f, 0.2f, 0.2f}), {0.25f, 1.45f, 1.2f}, {0.9f, 0.1f, 0.1f, 1});
+  weapon.material().unlit = true;
+  MeshRenderer& flash = Solid("Flash", Mesh::Box({0.3f, 0.3f, 0.01f}), {-0.3f, 1.5f, 1.2f}, {0.6f, 0.5f, 0.3f, 1});
+  flash.material().unlit = true;
+  flash.material().additive = true;
+  cam->overlayFieldOfView = 50;
+  Frames(1);
+  const Vec2 w = ToShot(weapon.transform().position()), f = ToShot(flash.transform().position());
+  auto red = [](const Px& p) { return p.r > 150 && p.g < 80; };
+  const Shot hidden = Frames(1);
+  EXPECT_FALSE(red(hidden.at(int(w.x), int(w.y)))) << "behind the wall without the overlay";
+  const int wall = Brightness(hidden.at(int(f.x), int(f.y)));
+  weapon.overlay = flash.overlay = true;
+  const Shot over = Frames(1);
+  // The overlay's own field of view (50 degrees, the view's 60) moves the box a little outwards.
+  const float k = std::tan(glm::radians(30.0f)) / std::tan(glm::radians(25.0f));
+  const Vec2 wo{kW * 0.5f + (w.x - kW * 0.5f) * k, kH * 0.5f + (w.y - kH * 0.5f) * k};
+  EXPECT_TRUE(red(over.at(int(wo.x), int(wo.y)))) << "drawn over the wall";
+  const Vec2 fo{kW * 0.5f + (f.x - kW * 0.5f) * k, kH * 0.5f + (f.y - kH * 0.5f) * k};
+  EXPECT_GT(Brightness(over.at(int(fo.x), int(fo.y))), wall + 150) << "the flash adds its light to the wall";
+}
+
 }  // namespace
 }  // namespace ash

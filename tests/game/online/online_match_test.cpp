@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "engine/platform/application.h"
 #include "game/online/GetCanvasType.h"
 #include "tests/game/online/online_rig.h"
 
@@ -304,4 +305,40 @@ TEST(OnlineMatch, AJoinerEarlierThanTheStartTimeWaitsForIt) {
   a.w().time.timeScale = 1;
   ASSERT_TRUE(on.RunUntil([&] { return b.menu->startTimer; }, 4));
   EXPECT_DOUBLE_EQ(b.menu->startTime, a.menu->startTime);
+}
+
+TEST(OnlineMatch, WithoutANetworkLinkARemoteServerGetsThePoorConnectionNotice) {
+  const struct {
+    const char* server;
+    bool outside;
+  } servers[] = {{"", false},
+                 {"127.0.0.1:27960", false},
+                 {"127.8.9.1", false},
+                 {"localhost:4000", false},
+                 {"http://127.0.0.1:8080", false},
+                 {"10.0.0.5:27960", true},
+                 {"https://rooms.example.net", true},
+                 {"rooms.example.net:0", false}};  // not HOST:PORT: refused at connect instead
+  for (const auto& s : servers) {
+    OnlineService::server = s.server;
+    EXPECT_EQ(OnlineService::UsesOutsideNetwork(), s.outside) << s.server;
+  }
+
+  OnlineRig on;
+  auto& a = on.AddClient();
+  OnlineService::server = "203.0.113.7:27960";  // the rig's network stands in for it
+  Application::OverrideNetworkLink(false);
+  on.Connect(a);
+  EXPECT_EQ(a.menu->logText->text, "poor connection");
+  EXPECT_FALSE(a.menu->m_IsConnecting) << "nothing else changes";
+  EXPECT_EQ(a.menu->client(), nullptr) << "no client was made";
+  on.RunFor(2.1);
+  EXPECT_EQ(a.menu->logText->text, "") << "cleared after 2 s";
+  // With a link the same press connects.
+  Application::OverrideNetworkLink(true);
+  on.Connect(a);
+  EXPECT_EQ(a.menu->logText->text, "connecting");
+  EXPECT_TRUE(on.RunUntil([&] { return a.menu->startTimer; }, 5));
+  Application::OverrideNetworkLink(std::nullopt);
+  OnlineService::server.clear();
 }

@@ -178,6 +178,14 @@ class OnlineRig {
     });
   }
   void RunFor(double seconds) { rig.RunFor(seconds); }
+  // A connects and creates the room, then B joins it; true once both rosters hold the two humans
+  // and the teammate (the room wait must be short enough to fill the seat within 20 s).
+  bool MeetWithATeammate(Client& a, Client& b) {
+    Connect(a);
+    if (!RunUntil([&] { return a.menu->startTimer; }, 5)) return false;
+    Connect(b);
+    return RunUntil([&] { return a.menu->charAll.size() == 3 && b.menu->charAll.size() == 3; }, 20);
+  }
   template <class Pred>
   bool RunUntil(Pred pred, double seconds) {
     for (int i = 0; i < int(seconds / RoomRig::kFrame); ++i) {

@@ -2,6 +2,8 @@
 // fireball that flies to the player in an arc.
 #include <gtest/gtest.h>
 
+#include "engine/render/render.h"
+
 #include "game/levelplay/Gameplay.h"
 #include "game/weapons/DamageONcollision.h"
 #include "game/weapons/NewBulletFx.h"
@@ -154,6 +156,9 @@ TEST(Projectile, WithoutALevelItStaysPut) {
   ball.AddComponent<Projectile>();
   r.w().RunFor(2);
   EXPECT_EQ(ball.transform().position(), Vec3(1, 2, 3));
+  const Light* fire = ball.GetComponent<Light>();
+  ASSERT_TRUE(fire) << "the fireball lights the street as it flies";
+  EXPECT_EQ(fire->type, Light::Type::Point);
 }
 
 }  // namespace

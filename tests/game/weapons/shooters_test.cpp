@@ -11,6 +11,7 @@
 #include "game/weapons/Fp_WeaponShooterExtended.h"
 #include "game/weapons/TouchCam.h"
 #include "game/content/WeaponTemplates.h"
+#include "kits/fps/effects.h"
 #include "tests/game/weapons/weapon_rig.h"
 
 using namespace ash;
@@ -206,6 +207,56 @@ TEST(WeaponTemplates, EveryKindAndLevelIsAWorkingWeaponThatImprovesWithLevel) {
   for (int levels : {1, 3, 8}) {
     for (const auto& list : WeaponGameplayLists(levels)) EXPECT_EQ(list.size(), size_t(levels));
   }
+}
+
+TEST(WeaponTemplates, FirstPersonModelsSitLowerRightOverTheWorldAndShotsKeepTheirFixedMuzzle) {
+  WeaponRig r;
+  r.weaponRoot.transform().SetLocalPosition(Vec3(0, 1.6f, 0));  // as the level builds the player
+  Camera* cam = r.cameraObj.AddComponent<Camera>();
+  cam->nearClipPlane = 0.05f;
+  const glm::vec2 screen = Canvas::screenSize;
+  Canvas::screenSize = {1280, 720};
+  const auto lists = WeaponGameplayLists(weapons::kDefaultUpgradeLevels);
+  // Where shots from the muzzle (the rocket) and the flame trigger start in the weapon root's
+  // space: the places they had before the model moved into view; the game plays as before.
+  const Vec3 kRocketStart{0.22f, -0.15f, 0.98f}, kFlameTrigger{0.22f, -0.18f, 0.92f};
+  for (int kind = 0; kind < weapons::kWeaponKinds; ++kind)
+    for (int level : {0, weapons::kDefaultUpgradeLevels - 1}) {
+      const std::string what = "kind " + std::to_string(kind) + " level " + std::to_string(level);
+      const Template& t = lists[size_t(kind)][size_t(level)];
+      GameObject* g = r.w().Instantiate(t, Vec3(0), Quat(1, 0, 0, 0), &r.weaponRoot.transform());
+      GameObject* twin = r.w().Instantiate(t, Vec3(0), Quat(1, 0, 0, 0), &r.weaponRoot.transform());
+      ASSERT_TRUE(g && twin) << what;
+      r.Frames(40);  // raised into view
+      auto* s = g->GetComponent<fps::WeaponShooter>();
+      Transform* model = g->transform().Find("Model");
+      ASSERT_TRUE(model && model->gameObject().GetComponent<fps::ViewModel>()) << what;
+      // Every part of the model is drawn over the world and casts no shadow; meshes are shared.
+      const auto parts = model->gameObject().GetComponentsInChildren<MeshRenderer>(true);
+      ASSERT_GE(parts.size(), 3u) << what;  // metal, furniture, flash
+      for (MeshRenderer* m : parts) EXPECT_TRUE(m->overlay && !m->castShadows) << what << " " << m->gameObject().name;
+      EXPECT_EQ(model->gameObject().GetComponent<MeshRenderer>()->mesh,
+                twin->transform().Find("Model")->gameObject().GetComponent<MeshRenderer>()->mesh) << what;
+      // The flash: additive light at the barrel, with a light of its own.
+      GameObject* flash = s->muzzleFlash.get();
+      ASSERT_TRUE(flash && flash->transform().IsChildOf(model)) << what;
+      EXPECT_TRUE(flash->GetComponent<Light>() && flash->GetComponent<fps::LightPulse>()) << what;
+      const MeshRenderer* glow = flash->GetComponentInChildren<MeshRenderer>(true);
+      ASSERT_TRUE(glow) << what;
+      EXPECT_TRUE(glow->sharedMaterial->additive) << what;
+      // The barrel's tip is in the lower right, inside the weapon's screen area.
+      const Vec3 v = cam->WorldToViewportPoint(flash->transform().position());
+      EXPECT_GT(v.x, 0.5f) << what;
+      EXPECT_LT(v.x, 0.85f) << what;
+      EXPECT_LT(v.y, 0.45f) << what;  // bottom-left origin: below 45 % from the bottom
+      EXPECT_GT(v.z, 0.1f) << what;
+      if (kind == 3) ExpectNear(s->muzzle()->transform().localPosition(), kRocketStart, 1e-5f, what);
+      if (kind == 4) ExpectNear(g->transform().GetChild(0)->localPosition(), kFlameTrigger, 1e-5f, what);
+      r.w().Destroy(*g);
+      r.w().Destroy(*twin);
+      r.Frames(1);
+    }
+  Canvas::screenSize = screen;
 }
 
 }  // namespace

@@ -52,11 +52,14 @@ void AdviseHeapGrowth() {
 
 size_t AdvisedHeapBytes() { return enabled ? size_t(advisedTo - advisedFrom) : 0; }
 
+void ReleaseFreeHeap() { malloc_trim(0); }
+
 #else
 
 bool EnableHeapHugePages() { return false; }
 void AdviseHeapGrowth() {}
 size_t AdvisedHeapBytes() { return 0; }
+void ReleaseFreeHeap() {}
 
 #endif
 

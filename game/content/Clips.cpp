@@ -141,24 +141,10 @@ bool Take(std::string_view in, size_t& at, T& v) {
 // every field stays aligned. Last the Checksum of everything before it. Host byte order (the file never
 // leaves the machine).
 void WriteCache(const Registry& r, const std::string& path) {
-  size_t size = sizeof kMagic + 16;
-  for (const auto& [name, clip] : r.clips) size += 32 + Padded(name.size()) + Padded(clip->samples16().size_bytes());
-  std::string out;
-  out.reserve(size);
-  out.append(kMagic, sizeof kMagic);
-  Put(out, uint64_t(r.clips.size()));
-  for (const auto& [name, clip] : r.clips) {
-    const std::span<const int16_t> pcm = clip->samples16();
-    Put(out, uint64_t(name.size()));
-    out += name;
-    Pad(out);
-    Put(out, int32_t(clip->sampleRate));
-    Put(out, int32_t(clip->channels));
-    Put(out, uint64_t(pcm.size()));
-    out.append(reinterpret_cast<const char*>(pcm.data()), pcm.size_bytes());
-    Pad(out);
-  }
-  Put(out, ChecksumOf(out.data(), out.size()));
+  // Written straight to the file piece by piece (the samples are not copied into one buffer first:
+  // that copy was as large as every clip together, on top of the clips themselves).
+  size_t size = sizeof kMagic + 8;
+  for (const auto& [name, clip] : r.clips) size += 24 + Padded(name.size()) + Padded(clip->samples16().size_bytes());
   std::error_code ec;
   const std::filesystem::path file(path);
   std::filesystem::create_directories(file.parent_path(), ec);
@@ -166,7 +152,36 @@ void WriteCache(const Registry& r, const std::string& path) {
   const std::string tmp = path + ".tmp" + std::to_string(getpid());
   {
     std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    f.write(out.data(), std::streamsize(out.size()));
+    Checksum sum(size);
+    std::string head;  // one clip's fields before its samples (8-byte multiples throughout)
+    auto write = [&](const char* p, size_t n) {
+      sum.Add(p, n);
+      f.write(p, std::streamsize(n));
+    };
+    head.append(kMagic, sizeof kMagic);
+    Put(head, uint64_t(r.clips.size()));
+    write(head.data(), head.size());
+    for (const auto& [name, clip] : r.clips) {
+      const std::span<const int16_t> pcm = clip->samples16();
+      head.clear();
+      Put(head, uint64_t(name.size()));
+      head += name;
+      Pad(head);
+      Put(head, int32_t(clip->sampleRate));
+      Put(head, int32_t(clip->channels));
+      Put(head, uint64_t(pcm.size()));
+      write(head.data(), head.size());
+      const size_t bytes = pcm.size_bytes(), whole = bytes & ~size_t(7);
+      const char* samples = reinterpret_cast<const char*>(pcm.data());
+      write(samples, whole);
+      if (bytes != whole) {  // the tail and its padding as one 8-byte piece
+        char last[8] = {};
+        std::memcpy(last, samples + whole, bytes - whole);
+        write(last, sizeof last);
+      }
+    }
+    const uint64_t value = sum.value();
+    f.write(reinterpret_cast<const char*>(&value), sizeof value);
     if (!f) {
       log::warn("content: cannot write the clip cache '{}'", tmp);
       std::filesystem::remove(tmp, ec);
@@ -241,13 +256,17 @@ bool ReadCache(const std::string& path, Registry& r) {
 Registry RenderAll() {
   const auto t0 = std::chrono::steady_clock::now();
   Registry r;
-  // Each music piece renders on a thread of its own, the effects on two more; every clip has
-  // its own generator, so the result does not depend on the order.
+  // The music pieces render one after another on a thread of their own (side by side their float
+  // working buffers raised a first run's peak memory by about 19 MB for no gain in time: the
+  // effects on two more threads take as long), the effects on two more; every clip has its own
+  // generator, so the result does not depend on the order.
   const auto& music = MusicRecipes();
   const auto& effects = SoundRecipes();
   std::vector<AudioClipPtr> pieces(music.size()), sounds(effects.size());
   std::vector<std::thread> workers;
-  for (size_t i = 0; i < music.size(); ++i) workers.emplace_back([&, i] { pieces[i] = RenderMusic(music[i]); });
+  workers.emplace_back([&] {
+    for (size_t i = 0; i < music.size(); ++i) pieces[i] = RenderMusic(music[i]);
+  });
   constexpr size_t kEffectThreads = 2;
   for (size_t t = 0; t < kEffectThreads; ++t)
     workers.emplace_back([&, t] {
@@ -266,7 +285,13 @@ Registry LoadRegistry(const std::string& cacheDir) {
   Registry r;
   if (cache.empty() || !ReadCache(cache, r)) {
     r = RenderAll();
-    if (!cache.empty()) WriteCache(r, cache);
+    if (!cache.empty()) {
+      WriteCache(r, cache);
+      // Play from the file just written, as every later run does: the rendered samples go, and a
+      // clip's pages come in only when it plays.
+      Registry mapped;
+      if (ReadCache(cache, mapped)) r.clips = std::move(mapped.clips);
+    }
   }
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   return r;

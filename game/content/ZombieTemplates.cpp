@@ -4,7 +4,9 @@
 #include "engine/audio/audio.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/physics/collider.h"
+#include "engine/render/render.h"
 #include "game/content/Clips.h"
+#include "game/content/ZombieBodies.h"
 #include "game/content/ZombieKinds.h"
 #include "game/state/MissionController.h"
 #include "game/zombies/Boss2ZombieMOvement.h"
@@ -35,10 +37,9 @@ namespace {
 
 constexpr int kHitLayer = 25;
 
-// What makes one kind look and play differently: the looks are made here, the numbers come from
-// data/zombies.json (ZombieKinds).
+// What makes one kind play differently: the numbers come from data/zombies.json (ZombieKinds); the
+// looks are made in ZombieBodies.cpp.
 struct Kind {
-  Color skin, shirt, pants;
   float size = 1;         // model scale
   float health = 100;
   Vec2 deathDelay{1.4f, 1.8f};  // s: the death animation plays first
@@ -50,44 +51,20 @@ struct Kind {
 Kind KindOf(int kind) {
   Kind k;
   switch (kind) {
-    case MC::MaleZombie:
-      k = {{0.45f, 0.58f, 0.38f, 1}, {0.42f, 0.30f, 0.20f, 1}, {0.22f, 0.25f, 0.35f, 1}};
-      break;
     case MC::LadyZombie:
-      k = {{0.62f, 0.66f, 0.55f, 1}, {0.55f, 0.15f, 0.22f, 1}, {0.30f, 0.12f, 0.18f, 1}};
-      k.growl = "zombie_growl_2";
-      break;
+    case MC::LadyZombie1: k.growl = "zombie_growl_2"; break;
     case MC::SkeletonZombie:
-      k = {{0.86f, 0.84f, 0.76f, 1}, {0.80f, 0.78f, 0.70f, 1}, {0.70f, 0.68f, 0.60f, 1}};
-      k.growl = "zombie_growl_3";
-      k.hunched = true;
-      break;
-    case MC::Boss_Zombie2:
-      k = {{0.55f, 0.22f, 0.18f, 1}, {0.30f, 0.10f, 0.08f, 1}, {0.20f, 0.12f, 0.10f, 1}};
-      break;
-    case MC::BossZommbie3:
-      k = {{0.38f, 0.22f, 0.50f, 1}, {0.18f, 0.10f, 0.28f, 1}, {0.12f, 0.08f, 0.18f, 1}};
-      break;
-    case MC::LadyZombie1:
-      k = {{0.58f, 0.64f, 0.60f, 1}, {0.20f, 0.35f, 0.50f, 1}, {0.15f, 0.15f, 0.20f, 1}};
-      k.growl = "zombie_growl_2";
-      break;
     case MC::DoctorZombie:
-      k = {{0.52f, 0.60f, 0.48f, 1}, {0.90f, 0.90f, 0.88f, 1}, {0.35f, 0.40f, 0.45f, 1}};
       k.growl = "zombie_growl_3";
       k.hunched = true;
       break;
+    case MC::MaleZombie:
+    case MC::Boss_Zombie2:
+    case MC::BossZommbie3:
     case MC::DogZombie:
-      k = {{0.35f, 0.25f, 0.20f, 1}, {0.45f, 0.20f, 0.18f, 1}, {0.30f, 0.22f, 0.18f, 1}};
-      break;
     case MC::BossZombieBoss5:
-      k = {{0.25f, 0.25f, 0.28f, 1}, {0.55f, 0.10f, 0.10f, 1}, {0.20f, 0.20f, 0.22f, 1}};
-      break;
-    case MC::BossZombie1:
-      k = {{0.15f, 0.12f, 0.12f, 1}, {0.70f, 0.30f, 0.05f, 1}, {0.15f, 0.12f, 0.12f, 1}};
-      break;
-    default:
-      return k;  // no such kind: the defaults above
+    case MC::BossZombie1: break;
+    default: return k;  // no such kind: the defaults above
   }
   const ZombieKindNumbers& n = ZombieKinds::Current()[size_t(kind)];
   k.size = n.size;
@@ -97,6 +74,29 @@ Kind KindOf(int kind) {
   k.acceleration = n.acceleration;
   k.stopping = n.stoppingDistance;
   return k;
+}
+
+// Which of its kind's outfits one zombie wears and where its surface detail sits [0, 1). Drawn
+// from the renderer's own sequence (never the world's generator: the looks must not change the
+// game); its corpse wears the same.
+struct Dress {
+  int outfit = 0;
+  float variation = 0;
+};
+
+Dress DressFor(ash::World& world, int kind) {
+  ash::RenderScene& scene = ash::RenderScene::Of(world);
+  Dress d;
+  d.outfit = int((scene.NextSeed() >> 8) % uint32_t(ZombieOutfits(kind)));
+  d.variation = float(scene.NextSeed() >> 8) / float(1u << 24);
+  return d;
+}
+
+void BuildCorpse(GameObject& root, int kind, const Dress& d);
+
+// The corpse of one zombie: the same kind in the same clothes.
+ash::Template CorpseTemplate(int kind, const Dress& d) {
+  return {ZombieCorpseTemplateName(kind), [kind, d](GameObject& r) { BuildCorpse(r, kind, d); }};
 }
 
 std::string KindName(int kind) { return std::string(MC::ZombieTypeName(kind)); }
@@ -116,10 +116,10 @@ void HitBox(GameObject& part, const std::string& tag, const Vec3& size, const Ve
   c->center = centre;
 }
 
-// A visible part hung below a pivot (arms and legs swing about their top end).
-void Limb(GameObject& pivot, const Vec3& size, const Color& color) {
-  GameObject& mesh = Child(pivot, "Mesh", Vec3(0, -size.y * 0.5f, 0));
-  zombie_looks::AddShape(mesh, Shape::Capsule, Vec3(std::max(size.x, size.z), size.y, 0), color);
+// The drawn limb hangs from its pivot in a child "Mesh" (so whatever takes a lost limb takes
+// its looks along).
+void LimbLook(GameObject& pivot, const ash::MeshPtr& mesh, const ZombieBody& body, const Dress& d) {
+  zombie_looks::AddMesh(Child(pivot, "Mesh"), mesh, body.skin, d.variation);
 }
 
 struct Parts {
@@ -132,8 +132,20 @@ struct Parts {
   GameObject* rightLeg = nullptr;
 };
 
+// The shared meshes on the parts: torso and head on their own objects, the glowing eyes on
+// "Head/Eyes", each limb's under it.
+void PutOn(const Parts& p, const ZombieBody& body, const Dress& d) {
+  zombie_looks::AddMesh(*p.torso, body.torso, body.skin, d.variation);
+  zombie_looks::AddMesh(*p.head, body.head, body.skin, d.variation);
+  zombie_looks::AddMesh(Child(*p.head, "Eyes"), body.eyes, body.glow, 0.0f).castShadows = false;  // glowing, inside the head
+  LimbLook(*p.leftHand, body.leftArm, body, d);
+  LimbLook(*p.rightHand, body.rightArm, body, d);
+  LimbLook(*p.leftLeg, body.leftLeg, body, d);
+  LimbLook(*p.rightLeg, body.rightLeg, body, d);
+}
+
 // A standing figure about 1.8 m tall at size 1. Colliders only when `hittable`.
-Parts Humanoid(GameObject& root, const Kind& k, bool hittable, const std::string& handTagLeft,
+Parts Humanoid(GameObject& root, int kind, const Kind& k, const Dress& d, bool hittable, const std::string& handTagLeft,
                const std::string& handTagRight) {
   Parts p;
   p.body = &Child(root, "Body");
@@ -141,13 +153,8 @@ Parts Humanoid(GameObject& root, const Kind& k, bool hittable, const std::string
   if (k.hunched) p.body->transform().SetLocalEulerAngles(Vec3(12, 0, 0));
 
   p.torso = &Child(*p.body, "Torso", Vec3(0, 1.05f, 0));
-  zombie_looks::AddShape(*p.torso, Shape::Box, Vec3(0.5f, 0.7f, 0.28f), k.shirt);
   if (hittable) HitBox(*p.torso, "Untagged", Vec3(0.5f, 0.7f, 0.28f), Vec3(0));
-
   p.head = &Child(*p.body, "Head", Vec3(0, 1.62f, 0.02f));
-  zombie_looks::AddShape(*p.head, Shape::Sphere, Vec3(0.32f), k.skin);
-  GameObject& eyes = Child(*p.head, "Eyes", Vec3(0, 0.03f, 0.14f));
-  zombie_looks::AddShape(eyes, Shape::Box, Vec3(0.2f, 0.05f, 0.03f), Color{0.9f, 0.2f, 0.1f, 1}, Color{0.9f, 0.2f, 0.1f, 1});
   if (hittable) HitBox(*p.head, "ZombieHead", Vec3(0.3f), Vec3(0));
 
   const Vec3 arm(0.13f, 0.62f, 0.13f), leg(0.17f, 0.75f, 0.17f);
@@ -155,10 +162,7 @@ Parts Humanoid(GameObject& root, const Kind& k, bool hittable, const std::string
   p.rightHand = &Child(*p.body, "RightHand", Vec3(0.33f, 1.37f, 0));
   p.leftLeg = &Child(*p.body, "LeftLeg", Vec3(-0.13f, 0.72f, 0));
   p.rightLeg = &Child(*p.body, "RightLeg", Vec3(0.13f, 0.72f, 0));
-  Limb(*p.leftHand, arm, k.skin);
-  Limb(*p.rightHand, arm, k.skin);
-  Limb(*p.leftLeg, leg, k.pants);
-  Limb(*p.rightLeg, leg, k.pants);
+  PutOn(p, ZombieBodyOf(kind, d.outfit), d);
   if (hittable) {
     HitBox(*p.leftHand, handTagLeft, arm, Vec3(0, -arm.y * 0.5f, 0));
     HitBox(*p.rightHand, handTagRight, arm, Vec3(0, -arm.y * 0.5f, 0));
@@ -170,24 +174,17 @@ Parts Humanoid(GameObject& root, const Kind& k, bool hittable, const std::string
 }
 
 // A dog on four legs, about 0.7 m high at size 1. The front legs are the "hands".
-Parts Quadruped(GameObject& root, const Kind& k, bool hittable) {
+Parts Quadruped(GameObject& root, int kind, const Kind& k, const Dress& d, bool hittable) {
   Parts p;
   p.body = &Child(root, "Body");
   p.body->transform().SetLocalScale(Vec3(k.size));
   p.torso = &Child(*p.body, "Torso", Vec3(0, 0.55f, 0));
-  zombie_looks::AddShape(*p.torso, Shape::Box, Vec3(0.36f, 0.32f, 0.9f), k.skin);
-  GameObject& wound = Child(*p.torso, "Wound", Vec3(0.12f, 0.05f, 0.1f));
-  zombie_looks::AddShape(wound, Shape::Box, Vec3(0.14f, 0.2f, 0.35f), k.shirt);
   p.head = &Child(*p.body, "Head", Vec3(0, 0.72f, 0.55f));
-  zombie_looks::AddShape(*p.head, Shape::Box, Vec3(0.24f, 0.24f, 0.36f), k.skin);
-  GameObject& eyes = Child(*p.head, "Eyes", Vec3(0, 0.05f, 0.17f));
-  zombie_looks::AddShape(eyes, Shape::Box, Vec3(0.18f, 0.04f, 0.03f), Color{1, 0.35f, 0.05f, 1}, Color{1, 0.35f, 0.05f, 1});
-  const Vec3 leg(0.1f, 0.42f, 0.1f);
   p.leftHand = &Child(*p.body, "LeftHand", Vec3(-0.13f, 0.42f, 0.35f));
   p.rightHand = &Child(*p.body, "RightHand", Vec3(0.13f, 0.42f, 0.35f));
   p.leftLeg = &Child(*p.body, "LeftLeg", Vec3(-0.13f, 0.42f, -0.35f));
   p.rightLeg = &Child(*p.body, "RightLeg", Vec3(0.13f, 0.42f, -0.35f));
-  for (GameObject* l : {p.leftHand, p.rightHand, p.leftLeg, p.rightLeg}) Limb(*l, leg, k.pants);
+  PutOn(p, ZombieBodyOf(kind, d.outfit), d);
   if (hittable) {
     HitBox(*p.torso, "Untagged", Vec3(0.36f, 0.32f, 0.9f), Vec3(0));
     HitBox(*p.head, "Untagged", Vec3(0.24f, 0.24f, 0.36f), Vec3(0));
@@ -240,10 +237,11 @@ void SetHealth(H& h, const Kind& k) {
 
 void BuildOrdinary(GameObject& root, int kind) {
   const Kind k = KindOf(kind);
+  const Dress d = DressFor(root.world(), kind);
   root.layer = kHitLayer;
   root.AddComponent<ash::fps::SurfaceIdentifier>()->surface = "Flesh";
   Agent(root, k);
-  Parts p = Humanoid(root, k, true, "ZombieHand", "ZombieHand");
+  Parts p = Humanoid(root, kind, k, d, true, "ZombieHand", "ZombieHand");
 
   GameObject& fire = Child(root, "Fire", Vec3(0, 1.0f, 0));
   zombie_looks::AddShape(fire, Shape::Sphere, Vec3(0.9f * k.size), Color{1, 0.45f, 0.05f, 0.6f}, Color{1, 0.5f, 0.1f, 1});
@@ -284,7 +282,7 @@ void BuildOrdinary(GameObject& root, int kind) {
   SetHealth(*h, k);
   h->deathSound = ash::content::Clip("zombie_die");
   h->audioSource = mouth.self<ash::AudioSource>();
-  h->deathTemplates = {ZombieCorpseTemplate(kind)};
+  h->deathTemplates = {CorpseTemplate(kind, d)};
   h->zombieAnimator = anim->self<ash::Animator>();
   h->animatorZombie = std::move(controllers);
   h->healthbar = bar.self<ash::Image>();
@@ -320,10 +318,11 @@ ash::Image& BossHealthBar(GameObject& root, const Kind& k, const Color& color) {
 
 void BuildBoss2(GameObject& root) {
   const Kind k = KindOf(MC::Boss_Zombie2);
+  const Dress d = DressFor(root.world(), MC::Boss_Zombie2);
   root.layer = kHitLayer;
   root.AddComponent<ash::fps::SurfaceIdentifier>()->surface = "Flesh";
   ash::NavMeshAgent& agent = Agent(root, k);
-  Humanoid(root, k, true, "BossLeft", "BossRight");
+  Humanoid(root, MC::Boss_Zombie2, k, d, true, "BossLeft", "BossRight");
   auto* anim = root.AddComponent<ash::Animator>();
   anim->SetController(zombie_controllers::BossZombie2());
   BossVoice(root);
@@ -340,20 +339,25 @@ void BuildBoss2(GameObject& root) {
   h->minimumHealthDown = 2;
   h->deathSound = ash::content::Clip("boss_die");
   h->audioSource = root.transform().Find("Voice")->gameObject().GetComponent<ash::AudioSource>()->self<ash::AudioSource>();
-  h->deathTemplates = {ZombieCorpseTemplate(MC::Boss_Zombie2)};
+  h->deathTemplates = {CorpseTemplate(MC::Boss_Zombie2, d)};
   h->zombieBossAnimator = anim->self<ash::Animator>();
   h->healthImage = bar.self<ash::Image>();
 }
 
 void BuildBoss3(GameObject& root) {
   const Kind k = KindOf(MC::BossZommbie3);
+  const Dress d = DressFor(root.world(), MC::BossZommbie3);
   root.layer = kHitLayer;
   root.AddComponent<ash::fps::SurfaceIdentifier>()->surface = "Flesh";
   ash::NavMeshAgent& agent = Agent(root, k);
-  Parts p = Humanoid(root, k, true, "BossLeft", "BossRight");
-  // Glowing veins: the torso's material carries the emission the throws pulse.
-  GameObject& veins = Child(*p.torso, "Veins", Vec3(0, 0, 0.15f));
-  zombie_looks::AddShape(veins, Shape::Box, Vec3(0.3f, 0.5f, 0.02f), Color{0.9f, 0.4f, 0.1f, 1}, Color{1, 0.45f, 0.1f, 1});
+  Parts p = Humanoid(root, MC::BossZommbie3, k, d, true, "BossLeft", "BossRight");
+  // Glowing veins on the chest: their own material carries the emission the throws pulse.
+  GameObject& veins = Child(*p.torso, "Veins");
+  auto veinsLook = std::make_shared<ash::Material>();
+  veinsLook->name = "Veins";
+  veinsLook->color = Color{0.9f, 0.4f, 0.1f, 1};
+  veinsLook->emissionColor = Color{1, 0.45f, 0.1f, 1};
+  zombie_looks::AddMesh(veins, ZombieBodyOf(MC::BossZommbie3, d.outfit).veins, veinsLook, 0.0f).castShadows = false;
   GameObject& hand = Child(*p.rightHand, "SpawnFire", Vec3(0, -0.7f, 0.15f));
 
   auto* anim = root.AddComponent<ash::Animator>();
@@ -375,17 +379,18 @@ void BuildBoss3(GameObject& root) {
   SetHealth(*h, k);
   h->deathSound = ash::content::Clip("boss_die");
   h->audioSource = root.transform().Find("Voice")->gameObject().GetComponent<ash::AudioSource>()->self<ash::AudioSource>();
-  h->deathTemplates = {ZombieCorpseTemplate(MC::BossZommbie3)};
+  h->deathTemplates = {CorpseTemplate(MC::BossZommbie3, d)};
   h->bposs2Animator = anim->self<ash::Animator>();
   h->healthImage = bar.self<ash::Image>();
 }
 
 void BuildDog(GameObject& root, int kind) {
   const Kind k = KindOf(kind);
+  const Dress d = DressFor(root.world(), kind);
   root.layer = kHitLayer;
   root.AddComponent<ash::fps::SurfaceIdentifier>()->surface = "Flesh";
   ash::NavMeshAgent& agent = Agent(root, k);
-  Quadruped(root, k, true);
+  Quadruped(root, kind, k, d, true);
   auto* anim = root.AddComponent<ash::Animator>();
   anim->SetController(zombie_controllers::Dog());
 
@@ -403,17 +408,17 @@ void BuildDog(GameObject& root, int kind) {
   SetHealth(*h, k);
   h->deathSound = ash::content::Clip(PathFindDog::IsBossKind(kind) ? "boss_die" : "zombie_die");
   h->audioSource = mouth.self<ash::AudioSource>();
-  h->deathTemplates = {ZombieCorpseTemplate(kind)};
+  h->deathTemplates = {CorpseTemplate(kind, d)};
   h->dogAnimator = anim->self<ash::Animator>();
   if (PathFindDog::IsBossKind(kind)) h->healthImage = BossHealthBar(root, KindOf(kind), Color{0.95f, 0.5f, 0.1f, 1}).self<ash::Image>();
 }
 
 // A corpse lies where the zombie fell for a while; its zombiepathfind only holds the limbs
 // (disabled, so nothing re-attaches them).
-void BuildCorpse(GameObject& root, int kind) {
+void BuildCorpse(GameObject& root, int kind, const Dress& d) {
   const Kind k = KindOf(kind);
   const bool dog = kind == MC::DogZombie || PathFindDog::IsBossKind(kind);
-  Parts p = dog ? Quadruped(root, k, false) : Humanoid(root, k, false, "ZombieHand", "ZombieHand");
+  Parts p = dog ? Quadruped(root, kind, k, d, false) : Humanoid(root, kind, k, d, false, "ZombieHand", "ZombieHand");
   p.body->transform().SetLocalPosition(Vec3(0, dog ? 0.1f * k.size : 0.15f * k.size, 0));
   p.body->transform().SetLocalEulerAngles(dog ? Vec3(0, 0, 90) : Vec3(-90, 0, 0));
   auto* limbs = root.AddComponent<zombiepathfind>();
@@ -449,7 +454,7 @@ ash::Template ZombieTemplate(int kind) {
 
 ash::Template ZombieCorpseTemplate(int kind) {
   if (kind < 0 || kind >= MC::kZombieTypeCount) return {};
-  return {ZombieCorpseTemplateName(kind), [kind](GameObject& r) { BuildCorpse(r, kind); }};
+  return {ZombieCorpseTemplateName(kind), [kind](GameObject& r) { BuildCorpse(r, kind, DressFor(r.world(), kind)); }};
 }
 
 ash::Template BossFireBallTemplate() {

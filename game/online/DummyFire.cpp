@@ -44,6 +44,14 @@ void DummyFire::Update() {
   if (!registered_) Register();
 }
 
+// A teammate that goes (it gave its seat to a human) leaves the roster with its object.
+void DummyFire::OnDestroy() {
+  if (!registered_ || !MenuManager::instance) return;
+  const std::string key = "Player" + std::to_string(aicahrno);
+  if (Ref<GameObject>* o = MenuManager::instance->charAll.Find(key); o && o->get() == &gameObject())
+    MenuManager::instance->charAll.Remove(key);
+}
+
 void DummyFire::Register() {
   if (registered_ || aicahrno == 0 || !MenuManager::instance) return;
   MenuManager::instance->charAll.Add("Player" + std::to_string(aicahrno), gameObject().self());

@@ -17,6 +17,7 @@ class DummyFire : public ash::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
   void FireRpcDummy();
   bool registered() const { return registered_; }
 

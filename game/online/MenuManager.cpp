@@ -8,6 +8,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/ui/interface.h"
 #include "game/ads/AdMob.h"
+#include "game/online/DummyFire.h"
 #include "game/flow/SceneManagement.h"
 #include "game/online/OnlineService.h"
 #include "game/state/Counters.h"
@@ -244,7 +245,10 @@ bool MenuManager::MatchSceneUp() const {
 
 void MenuManager::SpawnAiplayer() {
   net::NetClient* c = client();
-  if (!spawnAi || !c || c->PlayerCount() > 2) return;
+  // Seats are filled only while the room waits: three humans who met in time leave `spawnAi`
+  // set, and one of them leaving during the match (or after its end) must not bring in a
+  // teammate, add a fourth name to the board or start the match again.
+  if (!spawnAi || inSideGame || !c || c->PlayerCount() > 2) return;
   const int humans = c->PlayerCount();
   if (humans == 1) {
     if (secondPlayerchar.size() > 1) Show(secondPlayerchar[1], true);
@@ -283,6 +287,7 @@ void MenuManager::OnPlayerEnteredRoom(const net::Player& player, Ref<GameObject>
     playerSortList.Add(label, 0);
     if (row < punscoretext.size()) SetText(punscoretext[row], "0");
   }
+  if (k >= 2) TeammateGivesWay(k);
   const int count = c->PlayerCount();
   if (count == 1 || count == 2) {
     StartCoroutine(ActiveAllPlayerChar());
@@ -291,6 +296,23 @@ void MenuManager::OnPlayerEnteredRoom(const net::Player& player, Ref<GameObject>
     StartCoroutine(ActiveAllPlayerChar());
     StartCoroutine(DisableMultiplayerPanel(), "DisableMultiplayerPanel");
   }
+}
+
+// A human in a seat that a teammate already holds: its join reached the server just before the
+// room closed, while the clients were filling the seats. The teammate gives way (the master
+// removes it for everyone), so the room never holds more characters than seats; the human keeps
+// the seat's board label. Humans are keyed by user id, teammates by "Player" + seat.
+void MenuManager::TeammateGivesWay(int seat) {
+  const std::string key = "Player" + std::to_string(seat);
+  if (Ref<GameObject>* o = charAll.Find(key); o && (!*o || (*o)->GetComponent<DummyFire>())) charAll.Remove(key);
+  scoreList.Remove(key);
+  auto* s = character::NetworkSession::Of(world());
+  if (!s || !s->IsMasterClient()) return;
+  for (DummyFire* d : world().FindObjectsOfType<DummyFire>())
+    if (d->aicahrno == seat) {
+      log::info("online: a human took seat {}; its teammate gives way", seat);
+      s->Destroy(d->gameObject());
+    }
 }
 
 Routine MenuManager::ActiveAllPlayerChar() {

@@ -112,6 +112,7 @@ class MenuManager : public ash::Component {
   void OnConnectedToMaster();
   void OnJoinedRoom();
   void OnPlayerLeftNetwork(const ash::net::Player& player);
+  void TeammateGivesWay(int seat);
   void Log(const std::string& text);
   void MatchClock();
   ash::Routine MakeLogBlack();

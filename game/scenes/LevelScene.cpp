@@ -1,6 +1,7 @@
 // The five mission scenes "ZombieBg1".."ZombieBg5": an environment with its entrances, the
 // first-person player, the level manager and its HUD.
 #include <string>
+#include <vector>
 
 #include "engine/nav/nav_system.h"
 #include "engine/platform/input.h"
@@ -19,6 +20,7 @@
 #include "game/scenes/EconomyPages.h"
 #include "game/scenes/LevelHudBuild.h"
 #include "game/scenes/LevelParts.h"
+#include "game/scenes/LevelProps.h"
 #include "game/scenes/Scenes.h"
 #include "game/scenes/UiBuild.h"
 #include "kits/fps/crosshair.h"
@@ -117,14 +119,18 @@ static void BuildEnvironment(World& w, int mission, const Look& look) {
   Solid(w, &env, "BackWall", Vec3(24, 4, 1), Vec3(0, 2, 52), look.wall);
   // Cover in front of the player.
   for (int i = 0; i < 4; ++i)
-    Solid(w, &env, "Crate", Vec3(1.2f, 1.2f, 1.2f), Vec3(-5.0f + float(i) * 3.3f, 0.6f, 6.5f + float(i % 2)),
-          Color{0.45f, 0.32f, 0.18f, 1});
+    level_props::DressCrate(Solid(w, &env, "Crate", Vec3(1.2f, 1.2f, 1.2f), Vec3(-5.0f + float(i) * 3.3f, 0.6f, 6.5f + float(i % 2)),
+                                  Color{0.45f, 0.32f, 0.18f, 1}),
+                            i);
   switch (mission) {
-    case 1:  // the station: a flatcar train across the far end; the dead jump off its deck
-      Solid(w, &env, "TrainDeck", Vec3(26, 1.926f, 3.4f), Vec3(0, 0.963f, 40), look.accent);
+    case 1: {  // the station: a flatcar train across the far end; the dead jump off its deck
+      GameObject& deck = Solid(w, &env, "TrainDeck", Vec3(26, 1.926f, 3.4f), Vec3(0, 0.963f, 40), look.accent);
+      std::vector<GameObject*> containers;
       for (int c = 0; c < 3; ++c)
-        Solid(w, &env, "Container", Vec3(5, 2.4f, 2.4f), Vec3(-8.0f + 8.0f * float(c), 1.926f + 1.2f, 40.6f), look.wall);
+        containers.push_back(&Solid(w, &env, "Container", Vec3(5, 2.4f, 2.4f), Vec3(-8.0f + 8.0f * float(c), 1.926f + 1.2f, 40.6f), look.wall));
+      level_props::DressTrain(deck, containers, look.accent);
       break;
+    }
     case 2:  // the yard: a long wall the dead climb over
       Solid(w, &env, "YardWall", Vec3(18, 4.4f, 0.8f), Vec3(0, 2.2f, 33), look.wall);
       break;
@@ -142,6 +148,7 @@ static void BuildEnvironment(World& w, int mission, const Look& look) {
               look.accent, 0, false);
       break;
   }
+  level_props::AddProps(w, env, mission, {look.ground, look.wall, look.accent});  // drawn only: no colliders
   w.CreateObject("NavMesh").AddComponent<NavMeshSurface>();
 }
 

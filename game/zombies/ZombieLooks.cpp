@@ -1,5 +1,9 @@
 #include "game/zombies/ZombieLooks.h"
 
+#include <map>
+#include <mutex>
+#include <tuple>
+
 #include "engine/render/render.h"
 
 namespace zombie_looks {
@@ -16,13 +20,22 @@ class HealthBarLook : public ash::Component {
   }
 };
 
-ash::MeshPtr MeshFor(Shape shape, const ash::Vec3& size) {
+ash::MeshPtr MakeMesh(Shape shape, const ash::Vec3& size) {
   switch (shape) {
     case Shape::Box: return ash::Mesh::Box(size);
     case Shape::Sphere: return ash::Mesh::Sphere(size.x * 0.5f, 12);
     case Shape::Capsule: return ash::Mesh::Capsule(size.x * 0.5f, size.y, 12);
   }
   return ash::Mesh::Box(size);
+}
+
+ash::MeshPtr MeshFor(Shape shape, const ash::Vec3& size) {
+  static std::mutex lock;
+  static std::map<std::tuple<int, float, float, float>, ash::MeshPtr> made;
+  std::lock_guard<std::mutex> hold(lock);
+  ash::MeshPtr& m = made[{int(shape), size.x, size.y, size.z}];
+  if (!m) m = MakeMesh(shape, size);
+  return m;
 }
 }  // namespace
 
@@ -36,6 +49,15 @@ void AddShape(ash::GameObject& part, Shape shape, const ash::Vec3& size, const a
   m->color = color;
   m->emissionColor = emission;
   r->SetMaterial(m);
+}
+
+ash::MeshRenderer& AddMesh(ash::GameObject& part, std::shared_ptr<ash::Mesh> mesh, std::shared_ptr<ash::Material> material,
+                           float variation) {
+  auto* r = part.AddComponent<ash::MeshRenderer>();
+  r->mesh = std::move(mesh);
+  r->SetMaterial(std::move(material));
+  r->variation = variation;
+  return *r;
 }
 
 void AddHealthBar(ash::GameObject& bar, ash::Image& image, const ash::Vec2& size, float height,

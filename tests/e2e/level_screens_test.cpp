@@ -18,29 +18,6 @@ using namespace ash::test;
 namespace {
 
 
-// A region in fractions of the frame, so the checks hold at any window size.
-struct Region {
-  float x0, y0, x1, y1;
-};
-
-template <class F>
-void ForEach(const Png& s, const Region& r, F&& f) {
-  for (int y = int(r.y0 * float(s.h)); y < int(r.y1 * float(s.h)); ++y)
-    for (int x = int(r.x0 * float(s.w)); x < int(r.x1 * float(s.w)); ++x) f(s.at(x, y));
-}
-
-Rgb Mean(const Png& s, const Region& r) {
-  long sum[3] = {0, 0, 0}, n = 0;
-  ForEach(s, r, [&](const Rgb& c) {
-    sum[0] += c.r, sum[1] += c.g, sum[2] += c.b;
-    ++n;
-  });
-  if (n == 0) return {};
-  return {int(sum[0] / n), int(sum[1] / n), int(sum[2] / n)};
-}
-
-
-
 TEST(ScreensLevel, FirstLevelShowsZombiesAndTheHud) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the xvfb-run variant of this test opens one)";
   const std::string dir = TempDir("level-screens");

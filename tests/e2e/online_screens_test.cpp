@@ -20,22 +20,6 @@ using namespace ash::test;
 
 namespace {
 
-struct Region {
-  float x0, y0, x1, y1;  // fractions of the frame, top-left origin
-};
-
-Rgb Mean(const Png& s, const Region& r) {
-  long sum[3] = {0, 0, 0}, n = 0;
-  for (int y = int(r.y0 * float(s.h)); y < int(r.y1 * float(s.h)); ++y)
-    for (int x = int(r.x0 * float(s.w)); x < int(r.x1 * float(s.w)); ++x) {
-      const Rgb c = s.at(x, y);
-      sum[0] += c.r, sum[1] += c.g, sum[2] += c.b;
-      ++n;
-    }
-  if (n == 0) return {};
-  return {int(sum[0] / n), int(sum[1] / n), int(sum[2] / n)};
-}
-
 // Pixels of near-white text in a region.
 int WhitePixels(const Png& s, const Region& r) {
   int n = 0;

@@ -55,4 +55,36 @@ inline double ShareDifferent(const Png& a, const Png& b) {
   return double(diff) / double(a.rgb.size() / 3);
 }
 
+// A region in fractions of the frame (from the top left), so the checks hold at any window size.
+struct Region {
+  float x0, y0, x1, y1;
+};
+
+template <class F>
+void ForEach(const Png& s, const Region& r, F&& f) {
+  for (int y = int(r.y0 * float(s.h)); y < int(r.y1 * float(s.h)); ++y)
+    for (int x = int(r.x0 * float(s.w)); x < int(r.x1 * float(s.w)); ++x) f(s.at(x, y));
+}
+
+inline Rgb Mean(const Png& s, const Region& r) {
+  long sum[3] = {0, 0, 0}, n = 0;
+  ForEach(s, r, [&](const Rgb& c) {
+    sum[0] += c.r, sum[1] += c.g, sum[2] += c.b;
+    ++n;
+  });
+  if (n == 0) return {};
+  return {int(sum[0] / n), int(sum[1] / n), int(sum[2] / n)};
+}
+
+// Share [0, 1] of the region's pixels for which `pred` holds (0 for an empty region).
+template <class P>
+double Share(const Png& s, const Region& r, P&& pred) {
+  long hit = 0, n = 0;
+  ForEach(s, r, [&](const Rgb& c) {
+    hit += pred(c) ? 1 : 0;
+    ++n;
+  });
+  return n ? double(hit) / double(n) : 0.0;
+}
+
 }  // namespace ash::test

@@ -1,6 +1,9 @@
 // The render model headless: camera projection and its inverse, visibility from the frusta,
 // mesh winding, particle emission, material instances and PNG encoding.
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
 #include <stb_image.h>
 
 #include "engine/render/particles.h"
@@ -82,7 +85,16 @@ TEST_F(RenderFixture, PrimitivesFaceOutwardWithUnitNormals) {
       {"cylinder", Mesh::Cylinder(0.5f, 2, 12)}, {"plane", Mesh::Plane(4, 4, 2)},
       {"combined", Mesh::Combine({{Mesh::Box(), TRS({0, 1, 0}), Color::red()},
                                   {Mesh::Sphere(), TRS({0, 2, 0}, {0, 0, 0}, {-1, 1, 1}), Color::white()}})},
+      {"roundedbox", Mesh::RoundedBox({1, 2, 3}, 0.2f, 2)}, {"chamfered", Mesh::RoundedBox({1, 0.2f, 1}, 5, 1)},
+      {"tapered", Mesh::TaperedCapsule(0.1f, 0.3f, 2, 10)}, {"tapered up", Mesh::TaperedCapsule(0.3f, 0.05f, 1, 8)},
+      {"frustum", Mesh::Frustum(0.5f, 0.2f, 1, 10)}, {"cone", Mesh::Frustum(0.4f, 0, 1, 8)},
+      {"torus", Mesh::Torus(0.5f, 0.1f, 12, 6)},
+      {"lathe", Mesh::Lathe({{0, 0.5f}, {0.3f, 0.45f}, {0.35f, 0}, {0.3f, -0.45f}, {0, -0.5f}}, 10)},
+      {"segment", Mesh::Combine({Mesh::Segment({0, 0, 0}, {0, 0, 2}, 0.1f, 0.2f, 8)})},
   };
+  // Shapes without holes or hollows: every normal also points away from the middle.
+  const std::set<std::string> convex = {"box", "sphere", "capsule", "cylinder", "roundedbox", "chamfered",
+                                        "tapered", "tapered up", "frustum", "cone", "lathe", "segment"};
   for (const auto& [name, m] : meshes) {
     ASSERT_FALSE(m->indices.empty()) << name;
     const Vec3 centre = m->bounds().center();
@@ -97,10 +109,27 @@ TEST_F(RenderFixture, PrimitivesFaceOutwardWithUnitNormals) {
     }
     EXPECT_EQ(outward, triangles) << name;
     for (const auto& v : m->vertices) EXPECT_NEAR(glm::length(v.normal), 1, 1e-3f) << name;
-    (void)centre;
+    if (convex.count(name)) {
+      int inward = 0;
+      for (const auto& v : m->vertices) inward += glm::dot(v.normal, v.position - centre) < -1e-4f;
+      EXPECT_EQ(inward, 0) << name;
+    }
   }
   EXPECT_EQ(Mesh::Box({1, 2, 3})->bounds().max, Vec3(0.5f, 1, 1.5f));
   EXPECT_NEAR(Mesh::Capsule(0.5f, 3)->bounds().max.y, 1.5f, 1e-4f);
+  // Sizes are what the calls say: the rounding stays inside the box, the caps inside the height.
+  const auto near = [](const Vec3& a, const Vec3& b) { return glm::length(a - b) < 1e-3f; };
+  EXPECT_TRUE(near(Mesh::RoundedBox({1, 2, 3}, 0.2f)->bounds().max, {0.5f, 1, 1.5f}));
+  EXPECT_TRUE(near(Mesh::RoundedBox({1, 2, 3}, 0.2f)->bounds().min, {-0.5f, -1, -1.5f}));
+  EXPECT_TRUE(near(Mesh::TaperedCapsule(0.1f, 0.3f, 2)->bounds().max, {0.3f, 1, 0.3f}));
+  EXPECT_NEAR(Mesh::TaperedCapsule(0.1f, 0.3f, 2)->bounds().min.y, -1, 1e-3f);
+  EXPECT_TRUE(near(Mesh::Frustum(0.5f, 0.2f, 1)->bounds().max, {0.5f, 0.5f, 0.5f}));
+  EXPECT_TRUE(near(Mesh::Torus(0.5f, 0.1f)->bounds().max, {0.6f, 0.1f, 0.6f}));
+  // A segment's caps are centred on its two ends.
+  const Bounds seg = Mesh::Combine({Mesh::Segment({0, 0, 0}, {0, 0, 2}, 0.1f, 0.2f, 8)})->bounds();
+  EXPECT_NEAR(seg.min.z, -0.1f, 1e-3f);
+  EXPECT_NEAR(seg.max.z, 2.2f, 1e-3f);
+  EXPECT_NEAR(seg.max.y, 0.2f, 1e-3f);
 }
 
 TEST_F(RenderFixture, ParticleEmissionSwitchesOnAndOff) {

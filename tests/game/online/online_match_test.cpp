@@ -144,6 +144,72 @@ TEST(OnlineMatch, ThreeHumansNeedNoTeammateAndStartTenSecondsAfterTheThird) {
   for (auto* cl : {&a, &b, &c}) EXPECT_EQ(cl->menu->charAll.size(), 3u);
 }
 
+// Three humans fill the room before the seat-filling moment; one who leaves once the match is on
+// (or over) must not bring in a teammate: no fourth name on the boards, no restarted match.
+TEST(OnlineMatch, AHumanLeavingAfterTheMatchStartsBringsNoTeammate) {
+  struct Case {
+    const char* when;
+    double matchSeconds;
+    bool afterTheEnd;
+  };
+  for (const Case& k : {Case{"mid-match", 60, false}, Case{"after the end", 6, true}}) {
+    SCOPED_TRACE(k.when);
+    OnlineRig on;
+    const double roomWait = 25;  // seat filling would come 15 s after the start time
+    auto& a = on.AddClient(roomWait, k.matchSeconds);
+    auto& b = on.AddClient(roomWait, k.matchSeconds);
+    auto& c = on.AddClient(roomWait, k.matchSeconds);
+    for (auto* cl : {&a, &b, &c}) {
+      on.Connect(*cl);
+      on.RunFor(0.5);
+    }
+    ASSERT_TRUE(on.RunUntil([&] { return a.menu->inSideGame && b.menu->inSideGame && c.menu->inSideGame; }, 15));
+    ASSERT_LT(b.menu->timer, roomWait - 10) << "the room was complete before the seat-filling moment";
+    const double start = b.menu->gamestarttime;
+    const auto boardB = Labels(*b.menu), boardC = Labels(*c.menu);
+    ASSERT_EQ(boardB.size(), 3u);
+    ASSERT_TRUE(on.RunUntil([&] { return b.menu->timer > roomWait - 10 + 1 && (!k.afterTheEnd || b.menu->matchend); }, 20));
+    on.Drop(a);
+    ASSERT_TRUE(on.RunUntil([&] { return b.menu->client()->PlayerCount() == 2 && c.menu->client()->PlayerCount() == 2; }, 3));
+    on.RunFor(2);
+    for (auto* cl : {&b, &c}) {
+      EXPECT_TRUE(on.All<DummyFire>(*cl).empty()) << "no teammate for a seat left during the match";
+      EXPECT_DOUBLE_EQ(cl->menu->gamestarttime, start) << "the match keeps its start";
+      EXPECT_TRUE(cl->menu->client()->RoomOpen());
+    }
+    EXPECT_EQ(Labels(*b.menu), boardB);
+    EXPECT_EQ(Labels(*c.menu), boardC);
+  }
+}
+
+// A human whose join the server took just before the room closed arrives after a teammate took
+// that seat: the teammate gives way, so the room never holds more characters than seats. (The
+// room is reopened by hand here to let that join in deterministically.)
+TEST(OnlineMatch, AHumanWhoGetsInAfterATeammateTookTheSeatTakesItOver) {
+  OnlineRig on;
+  auto& a = on.AddClient(12, 60);
+  auto& b = on.AddClient(12, 60);
+  auto& c = on.AddClient(12, 60);
+  ASSERT_TRUE(on.MeetWithATeammate(a, b));
+  ASSERT_FALSE(a.menu->spawnAi);
+  ASSERT_EQ(on.All<DummyFire>(b).size(), 1u);
+  on.In(a, [&] { a.menu->client()->SetRoomOpen(true); });
+  on.RunFor(0.2);
+  on.Connect(c);
+  ASSERT_TRUE(on.RunUntil([&] { return c.menu->client() && c.menu->client()->PlayerCount() == 3; }, 5));
+  EXPECT_EQ(c.menu->client()->LocalPlayer()->nickname, "Player3");
+  on.RunFor(4);
+  for (auto* cl : {&a, &b, &c}) {
+    EXPECT_TRUE(on.All<DummyFire>(*cl).empty()) << "the teammate in seat 3 gave way";
+    EXPECT_EQ(cl->menu->charAll.size(), 3u);
+    EXPECT_EQ(cl->menu->playerSortList.size(), 3u);
+  }
+  EXPECT_EQ(Labels(*a.menu), (std::vector<std::string>{"you=0", "Player2=0", "Player3=0"}));
+  EXPECT_EQ(a.menu->scoreList.size(), 3u) << "the teammate's key went with it";
+  EXPECT_FALSE(a.menu->scoreList.Contains("Player3"));
+  EXPECT_EQ(Labels(*c.menu), (std::vector<std::string>{"Player1=0", "Player2=0", "you=0"}));
+}
+
 TEST(OnlineMatch, WhenPlayer1LeavesBeforeTheMatchTheOthersMoveUpAndStepBack) {
   OnlineRig on;
   auto& a = on.AddClient(80, 60);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <mutex>
 
 #include "engine/core/log.h"
 
@@ -177,7 +179,8 @@ void Animator::SetController(AnimatorControllerPtr c) {
   controller_ = std::move(c);
   layers_.clear();
   bools_.clear();
-  triggersSet_.clear();
+  pending_.clear();
+  knownTriggers_.clear();
   if (!controller_) return;
   CompiledFor(controller_);
   bools_ = controller_->bools;
@@ -190,15 +193,90 @@ void Animator::SetController(AnimatorControllerPtr c) {
   }
 }
 
+namespace {
+
+// Parameter names of the whole process by id. Names are only ever added; a deque keeps each one
+// where it is, so a name handed out stays readable without the lock.
+struct ParameterTable {
+  std::mutex mutex;
+  std::unordered_map<std::string_view, int> ids;  // views of `names`
+  std::deque<std::string> names;
+};
+ParameterTable& Parameters() {
+  static ParameterTable table;
+  return table;
+}
+
+}  // namespace
+
+Animator::Param Animator::Intern(std::string_view name) {
+  ParameterTable& t = Parameters();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  auto it = t.ids.find(name);
+  if (it != t.ids.end()) return {it->second, &t.names[size_t(it->second)]};
+  const int id = int(t.names.size());
+  const std::string& stored = t.names.emplace_back(name);
+  t.ids.emplace(std::string_view(stored), id);
+  return {id, &stored};
+}
+
+int Animator::ParameterId(std::string_view name) { return Intern(name).id; }
+
+std::string Animator::ParameterName(int id) {
+  ParameterTable& t = Parameters();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  if (id >= 0 && size_t(id) < t.names.size()) return t.names[size_t(id)];
+  return "#" + std::to_string(id);
+}
+
+const std::vector<Animator::Param>& Animator::KnownTriggers() {
+  // Rebuilt when the controller's trigger list changes size (it is edited only while set up).
+  if (knownTriggers_.size() != controller_->triggers.size()) {
+    knownTriggers_.clear();
+    for (const std::string& n : controller_->triggers) knownTriggers_.push_back(Intern(n));
+  }
+  return knownTriggers_;
+}
+
+void Animator::Pend(const Param& p) {
+  for (const Param& q : pending_)
+    if (q.id == p.id) return;
+  pending_.push_back(p);
+}
+
+void Animator::Unpend(const std::string& n) {
+  std::erase_if(pending_, [&](const Param& q) { return *q.name == n; });
+}
+
 void Animator::SetTrigger(const std::string& n) {
   if (!controller_ || !controller_->triggers.count(n)) {
     Warn("unknown trigger", n);
     return;
   }
-  triggersSet_.insert(n);
+  for (const Param& k : KnownTriggers())
+    if (*k.name == n) return Pend(k);
+  Pend(Intern(n));  // the list was edited without changing its size
+  knownTriggers_.clear();
 }
 
-void Animator::ResetTrigger(const std::string& n) { triggersSet_.erase(n); }
+void Animator::SetTrigger(int id) {
+  if (controller_)
+    for (const Param& k : KnownTriggers())
+      if (k.id == id) return Pend(k);
+  Warn("unknown trigger", ParameterName(id));
+}
+
+void Animator::ResetTrigger(const std::string& n) { Unpend(n); }
+
+void Animator::ResetTrigger(int id) {
+  std::erase_if(pending_, [&](const Param& q) { return q.id == id; });
+}
+
+bool Animator::IsTriggerSet(const std::string& n) const {
+  for (const Param& q : pending_)
+    if (*q.name == n) return true;
+  return false;
+}
 
 void Animator::SetBool(const std::string& n, bool value) {
   auto it = bools_.find(n);
@@ -327,7 +405,7 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
   for (const AnimatorCondition& c : t.conditions) {
     switch (c.kind) {
       case AnimatorCondition::Kind::Trigger:
-        if (!triggersSet_.count(c.parameter)) return false;
+        if (!IsTriggerSet(c.parameter)) return false;
         break;
       case AnimatorCondition::Kind::BoolTrue:
         if (!GetBool(c.parameter)) return false;
@@ -349,7 +427,7 @@ bool Animator::ExitTimeReached(const AnimatorState& s, const AnimatorTransition&
 
 void Animator::ConsumeTriggers(const AnimatorTransition& t) {
   for (const AnimatorCondition& c : t.conditions)
-    if (c.kind == AnimatorCondition::Kind::Trigger) triggersSet_.erase(c.parameter);
+    if (c.kind == AnimatorCondition::Kind::Trigger) Unpend(c.parameter);
 }
 
 bool Animator::TryTransitions(int layer, float prevTime) {

@@ -18,6 +18,7 @@
 #include <any>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -149,7 +150,14 @@ class Animator : public Component {
   // Parameters. Unknown names are reported once per name and otherwise ignored.
   void SetTrigger(const std::string& name);
   void ResetTrigger(const std::string& name);
-  bool IsTriggerSet(const std::string& name) const { return triggersSet_.count(name) != 0; }
+  bool IsTriggerSet(const std::string& name) const;
+  // A parameter name as a number, the same for every animator and controller of the process and
+  // never negative. Code that sets a trigger every frame resolves the name once and passes the
+  // id; SetTrigger(ParameterId(n)) does what SetTrigger(n) does (an id no controller trigger has,
+  // or a made-up one, is reported under its name and ignored).
+  static int ParameterId(std::string_view name);
+  void SetTrigger(int id);
+  void ResetTrigger(int id);
   void SetBool(const std::string& name, bool value);
   bool GetBool(const std::string& name) const;
 
@@ -220,7 +228,18 @@ class Animator : public Component {
   CompiledPtr compiled_;
   std::vector<LayerRun> layers_;
   std::unordered_map<std::string, bool> bools_;
-  std::unordered_set<std::string> triggersSet_;
+  // A trigger as its process-wide id and name (the name lives as long as the process).
+  struct Param {
+    int id;
+    const std::string* name;
+  };
+  static Param Intern(std::string_view name);
+  static std::string ParameterName(int id);
+  const std::vector<Param>& KnownTriggers();  // the controller's triggers
+  void Pend(const Param& p);
+  void Unpend(const std::string& name);
+  std::vector<Param> knownTriggers_;
+  std::vector<Param> pending_;  // triggers set and not yet consumed (a few at most)
   std::vector<JointPose> pose_;        // by joint slot; a slot with no channel flag is unposed
   std::vector<JointPose> layerPose_;   // scratch of BuildPose, by joint slot
   std::vector<int> layerTouched_;      // slots of layerPose_ in use

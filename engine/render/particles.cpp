@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/render_system.h"
+
 namespace ash {
 
 float ParticleSystem::Random01() {
@@ -70,9 +72,13 @@ void ParticleSystem::Spawn() {
   particles_.push_back(p);
 }
 
-void ParticleSystem::Update() { Simulate(time().deltaTime); }
+void ParticleSystem::Update() {
+  // Headless (no renderer) only the counts and emission states advance: where the particles are,
+  // their colour and size feed nothing but drawing.
+  Simulate(time().deltaTime, world().GetSystem<RenderSystem>() != nullptr);
+}
 
-void ParticleSystem::Simulate(float dt) {
+void ParticleSystem::Simulate(float dt, bool motion) {
   if (dt <= 0) return;
   // Emission.
   if (playing_) {
@@ -93,6 +99,11 @@ void ParticleSystem::Simulate(float dt) {
         playing_ = false;
       }
     }
+  }
+  if (!motion) {
+    for (Particle& p : particles_) p.age += dt;
+    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+    return;
   }
   // Motion and ageing.
   const Vec3 gravity{0, -9.81f * main.gravityModifier, 0};

@@ -1,7 +1,8 @@
 #pragma once
 // CPU particle systems: emission over time and in bursts, a cone, sphere or point shape, gravity,
-// colour and size over the lifetime. Simulated in Update (headless too, so counts and emission
-// states are the same with and without a window) on scaled time; drawn as camera-facing quads.
+// colour and size over the lifetime. Simulated in Update on scaled time (headless too, so counts
+// and emission states are the same with and without a window; headless the particles only age,
+// they do not move); drawn as camera-facing quads.
 #include <vector>
 
 #include "engine/render/render.h"
@@ -67,7 +68,9 @@ class ParticleSystem : public Renderer {
   void Awake() override;
   void Update() override;
   // Advances the simulation by `dt` seconds (Update calls it with the frame's scaled time).
-  void Simulate(float dt);
+  // Without `motion` particles are emitted and age (the same count, the same random numbers
+  // drawn) but keep their place, colour and size: what Update does when no renderer exists.
+  void Simulate(float dt, bool motion = true);
 
   // Looks of the game's effects.
   static void MakeFlames(ParticleSystem& ps);

@@ -419,6 +419,7 @@ RenderSystem::GpuMesh* RenderSystem::MeshFor(const MeshPtr& mesh) {
 }
 
 unsigned RenderSystem::TextureFor(const Texture2D* tex, const TexturePtr& keepAlive) {
+  if (tex) const_cast<Texture2D*>(tex)->Ready();  // a picture painted on first use
   if (!tex || tex->width <= 0 || tex->height <= 0 ||
       tex->rgba.size() < size_t(tex->width) * size_t(tex->height) * 4)
     return 0;

@@ -2,6 +2,7 @@
 // CPU-side RGBA8 image shared by the interface, the video player and screen capture. The renderer
 // uploads it when `version` changes.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,11 +16,22 @@ struct Texture2D {
   uint64_t version = 0;       // bump after changing the pixels
   uint32_t gpuId = 0;         // owned by the renderer
   uint64_t gpuVersion = 0;
+  // Pictures painted in code may leave the painting to the first use: `Ready()` runs `paint` once
+  // (and bumps `version`), so a picture nothing draws, as in a headless run, costs no painting.
+  // Whoever reads `rgba` of such a texture calls `Ready()` first; the renderer does.
+  std::function<void(Texture2D&)> paint;
 
   void Resize(int w, int h) {
     width = w;
     height = h;
     rgba.assign(size_t(w) * size_t(h) * 4, 0);
+    ++version;
+  }
+  void Ready() {
+    if (!paint) return;
+    auto p = std::move(paint);
+    paint = nullptr;
+    p(*this);
     ++version;
   }
 };

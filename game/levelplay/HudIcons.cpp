@@ -20,14 +20,7 @@ namespace {
 // Paints shapes with 4x4 samples per pixel, blended over what is there (straight alpha).
 class Painter {
  public:
-  Painter(const std::string& name, int w, int h) : tex_(std::make_shared<ash::Texture2D>()) {
-    tex_->name = name;
-    tex_->Resize(w, h);
-  }
-  TexturePtr Done() {
-    ++tex_->version;
-    return tex_;
-  }
+  explicit Painter(ash::Texture2D& tex) : tex_(&tex) {}
 
   // Covers the pixels where `inside(x, y)` holds (x, y in pixels, top-left origin, continuous).
   void Shape(const std::function<bool(float, float)>& inside, Color c, int x0 = 0, int y0 = 0, int x1 = -1,
@@ -100,8 +93,21 @@ class Painter {
     p[2] = mix(c.b, p[2]);
     p[3] = uint8_t(oa * 255);
   }
-  TexturePtr tex_;
+  ash::Texture2D* tex_;
 };
+
+// A picture of w x h clear pixels that `paint` fills the first time it is needed (the renderer's
+// upload): headless nothing is painted.
+TexturePtr Lazy(const std::string& name, int w, int h, std::function<void(Painter&)> paint) {
+  auto tex = std::make_shared<ash::Texture2D>();
+  tex->name = name;
+  tex->Resize(w, h);
+  tex->paint = [paint = std::move(paint)](ash::Texture2D& t) {
+    Painter p(t);
+    paint(p);
+  };
+  return tex;
+}
 
 const Color kPlate{0.09f, 0.09f, 0.11f, 0.80f};
 const Color kMetal{0.80f, 0.81f, 0.84f, 1};
@@ -161,154 +167,154 @@ void PaintWeapon(Painter& p, int type) {
 }
 
 TexturePtr MakeWeaponFace(int type) {
-  Painter p("hud_weapon_" + std::to_string(type), kSlotWidth, kSlotHeight);
-  Plate(p);
-  PaintWeapon(p, type);
-  return p.Done();
+  return Lazy("hud_weapon_" + std::to_string(type), kSlotWidth, kSlotHeight, [=](Painter& p) {
+    Plate(p);
+    PaintWeapon(p, type);
+  });
 }
 
 TexturePtr MakeGrenadeFace() {
-  Painter p("hud_grenade", kSlotWidth, kSlotHeight);
-  Plate(p);
-  const Color body{0.36f, 0.46f, 0.24f, 1}, dark{0.20f, 0.26f, 0.13f, 1};
-  p.Ellipse(64, 32, 14, 17, body);
-  for (int i = -1; i <= 1; ++i) p.Box(51, 31.0f + 7.0f * float(i), 77, 32.5f + 7.0f * float(i), dark);  // grooves
-  p.Box(58, 10, 70, 17, kDark);                       // fuse head
-  p.Line(68, 12, 80, 22, 4, kMetal);                  // lever
-  p.Ellipse(54, 13, 4, 4, Color{0.85f, 0.75f, 0.3f, 1});
-  p.Ellipse(54, 13, 2, 2, kPlate);                    // pin ring
-  return p.Done();
+  return Lazy("hud_grenade", kSlotWidth, kSlotHeight, [=](Painter& p) {
+    Plate(p);
+    const Color body{0.36f, 0.46f, 0.24f, 1}, dark{0.20f, 0.26f, 0.13f, 1};
+    p.Ellipse(64, 32, 14, 17, body);
+    for (int i = -1; i <= 1; ++i) p.Box(51, 31.0f + 7.0f * float(i), 77, 32.5f + 7.0f * float(i), dark);  // grooves
+    p.Box(58, 10, 70, 17, kDark);                       // fuse head
+    p.Line(68, 12, 80, 22, 4, kMetal);                  // lever
+    p.Ellipse(54, 13, 4, 4, Color{0.85f, 0.75f, 0.3f, 1});
+    p.Ellipse(54, 13, 2, 2, kPlate);                    // pin ring
+  });
 }
 
 TexturePtr MakeMedkitFace() {
-  Painter p("hud_medkit", 104, kSlotHeight);
-  Plate(p);
-  p.RoundBox(30, 14, 74, 48, 4, Color{0.93f, 0.93f, 0.91f, 1});  // case
-  p.Box(45, 9, 59, 14, kDark);                                   // handle
-  const Color red{0.85f, 0.12f, 0.12f, 1};
-  p.Box(48, 19, 56, 43, red);
-  p.Box(40, 27, 64, 35, red);
-  return p.Done();
+  return Lazy("hud_medkit", 104, kSlotHeight, [=](Painter& p) {
+    Plate(p);
+    p.RoundBox(30, 14, 74, 48, 4, Color{0.93f, 0.93f, 0.91f, 1});  // case
+    p.Box(45, 9, 59, 14, kDark);                                   // handle
+    const Color red{0.85f, 0.12f, 0.12f, 1};
+    p.Box(48, 19, 56, 43, red);
+    p.Box(40, 27, 64, 35, red);
+  });
 }
 
 TexturePtr MakeSlotFrame() {
-  Painter p("hud_slot_frame", kFrameWidth, kFrameHeight);
-  const float W = float(kFrameWidth), H = float(kFrameHeight), r = 11, t = 4;
-  p.Shape(
-      [=](float x, float y) {
-        auto inside = [](float x, float y, float x0, float y0, float x1, float y1, float rr) {
-          const float cx = std::clamp(x, x0 + rr, x1 - rr), cy = std::clamp(y, y0 + rr, y1 - rr);
-          return x >= x0 && x < x1 && y >= y0 && y < y1 && (x - cx) * (x - cx) + (y - cy) * (y - cy) <= rr * rr;
-        };
-        return inside(x, y, 0, 0, W, H, r) && !inside(x, y, t, t, W - t, H - t, r - t);
-      },
-      Color::white());
-  return p.Done();
+  return Lazy("hud_slot_frame", kFrameWidth, kFrameHeight, [=](Painter& p) {
+    const float W = float(kFrameWidth), H = float(kFrameHeight), r = 11, t = 4;
+    p.Shape(
+        [=](float x, float y) {
+          auto inside = [](float x, float y, float x0, float y0, float x1, float y1, float rr) {
+            const float cx = std::clamp(x, x0 + rr, x1 - rr), cy = std::clamp(y, y0 + rr, y1 - rr);
+            return x >= x0 && x < x1 && y >= y0 && y < y1 && (x - cx) * (x - cx) + (y - cy) * (y - cy) <= rr * rr;
+          };
+          return inside(x, y, 0, 0, W, H, r) && !inside(x, y, t, t, W - t, H - t, r - t);
+        },
+        Color::white());
+  });
 }
 
 // Heads: a skull shape in the kind's skin, eyes, and what tells the kinds apart.
 TexturePtr MakeZombieHead(int kind) {
-  Painter p("hud_zombie_" + std::to_string(kind), 32, 32);
-  const Color green{0.45f, 0.62f, 0.36f, 1}, pale{0.70f, 0.72f, 0.62f, 1}, bone{0.90f, 0.88f, 0.80f, 1};
-  const Color eye{0.85f, 0.10f, 0.08f, 1}, black{0.05f, 0.05f, 0.05f, 1};
-  auto face = [&](Color skin, float rx = 10, float ry = 12) {
-    p.Ellipse(16, 16, rx, ry, skin);
-    p.Box(16 - rx * 0.6f, 22, 16 + rx * 0.6f, 24, Color{0.15f, 0.08f, 0.06f, 1});  // mouth
-  };
-  auto eyes = [&](Color c, float r = 2.2f) {
-    p.Ellipse(12, 14, r, r, c);
-    p.Ellipse(20, 14, r, r, c);
-  };
-  switch (kind) {
-    case MC::LadyZombie:
-    case MC::LadyZombie1: {
-      const Color hair = kind == MC::LadyZombie ? Color{0.45f, 0.12f, 0.10f, 1} : Color{0.30f, 0.22f, 0.40f, 1};
-      p.Ellipse(16, 14, 13, 13, hair);
-      p.Box(3, 14, 9, 30, hair);
-      p.Box(23, 14, 29, 30, hair);
-      face(kind == MC::LadyZombie ? green : pale, 9, 11);
-      eyes(eye, 2.0f);
-      break;
+  return Lazy("hud_zombie_" + std::to_string(kind), 32, 32, [=](Painter& p) {
+    const Color green{0.45f, 0.62f, 0.36f, 1}, pale{0.70f, 0.72f, 0.62f, 1}, bone{0.90f, 0.88f, 0.80f, 1};
+    const Color eye{0.85f, 0.10f, 0.08f, 1}, black{0.05f, 0.05f, 0.05f, 1};
+    auto face = [&](Color skin, float rx = 10, float ry = 12) {
+      p.Ellipse(16, 16, rx, ry, skin);
+      p.Box(16 - rx * 0.6f, 22, 16 + rx * 0.6f, 24, Color{0.15f, 0.08f, 0.06f, 1});  // mouth
+    };
+    auto eyes = [&](Color c, float r = 2.2f) {
+      p.Ellipse(12, 14, r, r, c);
+      p.Ellipse(20, 14, r, r, c);
+    };
+    switch (kind) {
+      case MC::LadyZombie:
+      case MC::LadyZombie1: {
+        const Color hair = kind == MC::LadyZombie ? Color{0.45f, 0.12f, 0.10f, 1} : Color{0.30f, 0.22f, 0.40f, 1};
+        p.Ellipse(16, 14, 13, 13, hair);
+        p.Box(3, 14, 9, 30, hair);
+        p.Box(23, 14, 29, 30, hair);
+        face(kind == MC::LadyZombie ? green : pale, 9, 11);
+        eyes(eye, 2.0f);
+        break;
+      }
+      case MC::SkeletonZombie:
+        face(bone);
+        eyes(black, 3.0f);
+        p.Line(16, 17, 16, 20, 2, black);  // nose hole
+        for (int i = 0; i < 4; ++i) p.Box(11.0f + 2.6f * float(i), 22, 12.0f + 2.6f * float(i), 25, bone);  // teeth
+        break;
+      case MC::DoctorZombie:
+        face(green);
+        eyes(eye);
+        p.Box(6, 4, 26, 9, Color{0.92f, 0.94f, 0.95f, 1});    // cap
+        p.Box(14, 4.5f, 18, 8.5f, Color{0.85f, 0.12f, 0.12f, 1});
+        p.Box(8, 19, 24, 27, Color{0.75f, 0.85f, 0.90f, 1});  // mask
+        break;
+      case MC::DogZombie:
+        p.Ellipse(13, 17, 10, 9, Color{0.48f, 0.34f, 0.22f, 1});  // head
+        p.RoundBox(16, 16, 31, 25, 3, Color{0.42f, 0.30f, 0.20f, 1});  // snout
+        p.Line(8, 10, 5, 2, 4, Color{0.36f, 0.24f, 0.16f, 1});      // ears
+        p.Line(15, 9, 16, 1, 4, Color{0.36f, 0.24f, 0.16f, 1});
+        p.Ellipse(12, 15, 2, 2, eye);
+        p.Box(19, 24, 30, 26, bone);                                // teeth
+        break;
+      case MC::Boss_Zombie2:
+      case MC::BossZommbie3:
+      case MC::BossZombieBoss5:
+      case MC::BossZombie1: {
+        const Color skin = kind == MC::BossZommbie3   ? Color{0.55f, 0.30f, 0.65f, 1}
+                           : kind == MC::BossZombie1 ? Color{0.55f, 0.38f, 0.24f, 1}
+                                                      : Color{0.70f, 0.22f, 0.16f, 1};
+        p.Line(7, 10, 2, 1, 4, bone);  // horns
+        p.Line(25, 10, 30, 1, 4, bone);
+        face(skin, 12, 13);
+        eyes(Color{1.0f, 0.85f, 0.2f, 1}, 2.6f);
+        p.Line(8, 10, 14, 12, 2, black);  // brows
+        p.Line(24, 10, 18, 12, 2, black);
+        break;
+      }
+      default:  // MaleZombie and anything else
+        face(green);
+        eyes(eye);
+        p.Box(7, 4, 25, 8, Color{0.22f, 0.18f, 0.14f, 1});  // hair
+        break;
     }
-    case MC::SkeletonZombie:
-      face(bone);
-      eyes(black, 3.0f);
-      p.Line(16, 17, 16, 20, 2, black);  // nose hole
-      for (int i = 0; i < 4; ++i) p.Box(11.0f + 2.6f * float(i), 22, 12.0f + 2.6f * float(i), 25, bone);  // teeth
-      break;
-    case MC::DoctorZombie:
-      face(green);
-      eyes(eye);
-      p.Box(6, 4, 26, 9, Color{0.92f, 0.94f, 0.95f, 1});    // cap
-      p.Box(14, 4.5f, 18, 8.5f, Color{0.85f, 0.12f, 0.12f, 1});
-      p.Box(8, 19, 24, 27, Color{0.75f, 0.85f, 0.90f, 1});  // mask
-      break;
-    case MC::DogZombie:
-      p.Ellipse(13, 17, 10, 9, Color{0.48f, 0.34f, 0.22f, 1});  // head
-      p.RoundBox(16, 16, 31, 25, 3, Color{0.42f, 0.30f, 0.20f, 1});  // snout
-      p.Line(8, 10, 5, 2, 4, Color{0.36f, 0.24f, 0.16f, 1});      // ears
-      p.Line(15, 9, 16, 1, 4, Color{0.36f, 0.24f, 0.16f, 1});
-      p.Ellipse(12, 15, 2, 2, eye);
-      p.Box(19, 24, 30, 26, bone);                                // teeth
-      break;
-    case MC::Boss_Zombie2:
-    case MC::BossZommbie3:
-    case MC::BossZombieBoss5:
-    case MC::BossZombie1: {
-      const Color skin = kind == MC::BossZommbie3   ? Color{0.55f, 0.30f, 0.65f, 1}
-                         : kind == MC::BossZombie1 ? Color{0.55f, 0.38f, 0.24f, 1}
-                                                    : Color{0.70f, 0.22f, 0.16f, 1};
-      p.Line(7, 10, 2, 1, 4, bone);  // horns
-      p.Line(25, 10, 30, 1, 4, bone);
-      face(skin, 12, 13);
-      eyes(Color{1.0f, 0.85f, 0.2f, 1}, 2.6f);
-      p.Line(8, 10, 14, 12, 2, black);  // brows
-      p.Line(24, 10, 18, 12, 2, black);
-      break;
-    }
-    default:  // MaleZombie and anything else
-      face(green);
-      eyes(eye);
-      p.Box(7, 4, 25, 8, Color{0.22f, 0.18f, 0.14f, 1});  // hair
-      break;
-  }
-  return p.Done();
+  });
 }
 
 TexturePtr MakeHitMarker() {
-  Painter p("hud_hit_marker", 48, 48);
-  // Four diagonal strokes from 9 to 20 pixels out of the centre.
-  for (int sx : {-1, 1})
-    for (int sy : {-1, 1})
-      p.Line(24 + 9.0f * float(sx), 24 + 9.0f * float(sy), 24 + 20.0f * float(sx), 24 + 20.0f * float(sy), 4.5f,
-             Color::white());
-  return p.Done();
+  return Lazy("hud_hit_marker", 48, 48, [=](Painter& p) {
+    // Four diagonal strokes from 9 to 20 pixels out of the centre.
+    for (int sx : {-1, 1})
+      for (int sy : {-1, 1})
+        p.Line(24 + 9.0f * float(sx), 24 + 9.0f * float(sy), 24 + 20.0f * float(sx), 24 + 20.0f * float(sy), 4.5f,
+               Color::white());
+  });
 }
 
 // Brightest along the outer edge, fading inwards and towards both ends (a flattened crescent).
 TexturePtr MakeDamageArc(int edge) {
   const bool across = edge == kTop || edge == kBottom;
   const int w = across ? 256 : 48, h = across ? 48 : 256;
-  Painter p("hud_damage_arc_" + std::to_string(edge), w, h);
-  const float kPi = 3.14159265f;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      // along: 0..1 along the edge; depth: 0 at the screen edge, 1 at the inner side.
-      const float along = across ? (float(x) + 0.5f) / float(w) : (float(y) + 0.5f) / float(h);
-      float depth = 0;
-      switch (edge) {
-        case kTop: depth = (float(y) + 0.5f) / float(h); break;
-        case kBottom: depth = 1 - (float(y) + 0.5f) / float(h); break;
-        case kLeft: depth = (float(x) + 0.5f) / float(w); break;
-        default: depth = 1 - (float(x) + 0.5f) / float(w); break;
+  return Lazy("hud_damage_arc_" + std::to_string(edge), w, h, [=](Painter& p) {
+    const float kPi = 3.14159265f;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        // along: 0..1 along the edge; depth: 0 at the screen edge, 1 at the inner side.
+        const float along = across ? (float(x) + 0.5f) / float(w) : (float(y) + 0.5f) / float(h);
+        float depth = 0;
+        switch (edge) {
+          case kTop: depth = (float(y) + 0.5f) / float(h); break;
+          case kBottom: depth = 1 - (float(y) + 0.5f) / float(h); break;
+          case kLeft: depth = (float(x) + 0.5f) / float(w); break;
+          default: depth = 1 - (float(x) + 0.5f) / float(w); break;
+        }
+        const float bulge = std::sin(along * kPi);            // the crescent is deepest in the middle
+        const float reach = 0.25f + 0.75f * bulge;
+        if (depth >= reach) continue;
+        const float a = std::pow(1 - depth / reach, 1.6f) * std::pow(bulge, 0.6f);
+        p.Put(x, y, Color{0.85f, 0.04f, 0.02f, 0.9f * a});
       }
-      const float bulge = std::sin(along * kPi);            // the crescent is deepest in the middle
-      const float reach = 0.25f + 0.75f * bulge;
-      if (depth >= reach) continue;
-      const float a = std::pow(1 - depth / reach, 1.6f) * std::pow(bulge, 0.6f);
-      p.Put(x, y, Color{0.85f, 0.04f, 0.02f, 0.9f * a});
-    }
-  return p.Done();
+  });
 }
 
 }  // namespace

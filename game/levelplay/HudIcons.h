@@ -3,6 +3,8 @@
 // faces, a head per zombie kind for the kill counters, the hit marker and the damage-direction
 // arcs. Each is made once per process on first use and shared by every level after it (about
 // half a megabyte in all, as much again on the GPU); the HUD tints them, never writes to them.
+// The pixels are painted when the renderer first uploads a picture (Texture2D::Ready), so a
+// headless run paints none of them.
 #include <vector>
 
 #include "engine/ui/texture.h"

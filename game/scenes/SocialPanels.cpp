@@ -15,9 +15,11 @@ using namespace ash;
 
 namespace {
 
+constexpr int kStarSize = 64;
+
 // A five-pointed star on a clear square, 4x4 samples per pixel for smooth edges.
-TexturePtr StarTexture(const std::string& name, Color fill, Color outline) {
-  constexpr int kSize = 64;
+void PaintStar(Texture2D& tex, Color fill, Color outline) {
+  constexpr int kSize = kStarSize;
   constexpr float kPi = 3.14159265f;
   glm::vec2 pts[10];
   for (int i = 0; i < 10; ++i) {
@@ -34,9 +36,6 @@ TexturePtr StarTexture(const std::string& name, Color fill, Color outline) {
     }
     return in;
   };
-  auto tex = std::make_shared<Texture2D>();
-  tex->name = name;
-  tex->Resize(kSize, kSize);
   for (int y = 0; y < kSize; ++y)
     for (int x = 0; x < kSize; ++x) {
       int core = 0, edge = 0;
@@ -47,13 +46,21 @@ TexturePtr StarTexture(const std::string& name, Color fill, Color outline) {
           else if (inside(p, 1.0f)) ++edge;
         }
       const float kc = float(core) / 16, ke = float(edge) / 16, a = kc + ke;
-      uint8_t* px = &tex->rgba[(size_t(y) * kSize + size_t(x)) * 4];
+      uint8_t* px = &tex.rgba[(size_t(y) * kSize + size_t(x)) * 4];
       const auto mix = [&](float f, float o) { return uint8_t(std::clamp((f * kc + o * ke) / std::max(a, 1e-6f), 0.0f, 1.0f) * 255); };
       px[0] = mix(fill.r, outline.r);
       px[1] = mix(fill.g, outline.g);
       px[2] = mix(fill.b, outline.b);
       px[3] = uint8_t(std::clamp(a, 0.0f, 1.0f) * 255);
     }
+}
+
+// The star's texture, painted when it is first drawn (headless: never).
+TexturePtr StarTexture(const std::string& name, Color fill, Color outline) {
+  auto tex = std::make_shared<Texture2D>();
+  tex->name = name;
+  tex->Resize(kStarSize, kStarSize);
+  tex->paint = [fill, outline](Texture2D& t) { PaintStar(t, fill, outline); };
   return tex;
 }
 

@@ -73,7 +73,8 @@ void Boss2ZombieMOvement::Update() {
   remainingdistanceFormNavmesh = glm::distance(transform().position(), p->transform().position());
   const DamageHandlerZombieBos2* h = gameObject().GetComponent<DamageHandlerZombieBos2>();
   if (a->isStopped || !(remainingdistanceFormNavmesh < kAttackRange) || !h || h->health <= 0) return;
-  SetTrigger("Attack");
+  static const int kAttack = ash::Animator::ParameterId("Attack");
+  if (ash::Animator* an = bossAnimator.get()) an->SetTrigger(kAttack);
   a->isStopped = true;
   a->speed = 0;
   a->acceleration = 0;

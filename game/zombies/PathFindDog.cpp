@@ -28,8 +28,9 @@ void PathFindDog::SetDestination() {
 void PathFindDog::Update() {
   ash::NavMeshAgent* a = agent.get();
   if (!a) return;
+  static const int kAttack = ash::Animator::ParameterId("Attack");  // set every frame in reach
   if (glm::distance(transform().position(), positiondestination) <= a->stoppingDistance)
-    if (ash::Animator* anim = animator.get()) anim->SetTrigger("Attack");
+    if (ash::Animator* anim = animator.get()) anim->SetTrigger(kAttack);
 }
 
 void PathFindDog::StopNavmesh() {

@@ -40,7 +40,8 @@ void zombiepathfind::Update() {
   _customed_Presentdifference = glm::distance(transform().position(), d->transform().position());
   ash::NavMeshAgent* a = agent.get();
   if (!a || !a->isActiveAndEnabled() || !(_customed_Presentdifference < stoppingdistanceFormNavmesh)) return;
-  if (ash::Animator* anim = gameObject().GetComponent<ash::Animator>()) anim->SetTrigger("Attack");
+  static const int kAttack = ash::Animator::ParameterId("Attack");  // set every frame in reach
+  if (ash::Animator* anim = gameObject().GetComponent<ash::Animator>()) anim->SetTrigger(kAttack);
   a->isStopped = true;
   a->velocity = ash::Vec3(0.0f);
 }

@@ -126,6 +126,63 @@ TEST(Animator, TriggersAreConsumedByTheTransitionThatUsesThem) {
   EXPECT_TRUE(r.anim->GetCurrentAnimatorStateInfo(0).IsName("Walk"));
 }
 
+TEST(Animator, TriggersByIdActAsByName) {
+  const int attack = Animator::ParameterId("Attack");
+  EXPECT_GE(attack, 0);
+  EXPECT_EQ(Animator::ParameterId("Attack"), attack);  // one id per name, whoever asks
+  EXPECT_NE(Animator::ParameterId("DIE"), attack);
+
+  // The same script by name and by id leaves the two animators in the same states.
+  Rig byName, byId;
+  for (Rig* r : {&byName, &byId}) r->anim->SetController(WalkAttack());
+  auto both = [&](const char* trigger, bool reset, float dt) {
+    byName.anim->SetTrigger(trigger);
+    byId.anim->SetTrigger(Animator::ParameterId(trigger));
+    if (reset) {
+      byName.anim->ResetTrigger(trigger);
+      byId.anim->ResetTrigger(Animator::ParameterId(trigger));
+    }
+    EXPECT_EQ(byName.anim->IsTriggerSet(trigger), byId.anim->IsTriggerSet(trigger)) << trigger;
+    byName.anim->Tick(dt);
+    byId.anim->Tick(dt);
+    const AnimatorStateInfo a = byName.anim->GetCurrentAnimatorStateInfo(0), b = byId.anim->GetCurrentAnimatorStateInfo(0);
+    EXPECT_EQ(a.name, b.name) << trigger;
+    EXPECT_FLOAT_EQ(a.normalizedTime, b.normalizedTime) << trigger;
+    EXPECT_EQ(byName.anim->IsTriggerSet("Attack"), byId.anim->IsTriggerSet("Attack")) << trigger;
+  };
+  both("Attack", false, 0.1f);
+  EXPECT_TRUE(byId.anim->GetCurrentAnimatorStateInfo(0).IsName("Attack"));
+  both("Attack", false, 0.2f);  // pending while the attack plays
+  EXPECT_TRUE(byId.anim->IsTriggerSet("Attack"));
+  both("Attack", true, 1.0f);   // withdrawn: back to Walk and it stays there
+  both("Attack", true, 0.1f);
+  EXPECT_TRUE(byId.anim->GetCurrentAnimatorStateInfo(0).IsName("Walk"));
+  both("NoSuchTrigger", false, 0.1f);  // unknown: ignored alike
+  both("Dead", false, 0.1f);           // a bool's name is no trigger
+  EXPECT_TRUE(byId.anim->GetCurrentAnimatorStateInfo(0).IsName("Walk"));
+  both("DIE", false, 0.1f);
+  EXPECT_TRUE(byId.anim->GetCurrentAnimatorStateInfo(0).IsName("Die"));
+
+  // Ids no name has, and any id on an animator without a controller, change nothing.
+  byId.anim->SetTrigger(-1);
+  byId.anim->SetTrigger(1 << 30);
+  byId.anim->ResetTrigger(-1);
+  Rig idle;
+  idle.anim->SetTrigger(attack);
+  idle.anim->Tick(0.1f);
+  EXPECT_FALSE(idle.anim->IsTriggerSet("Attack"));
+
+  // A trigger the controller gains after it was set is known by id as by name.
+  auto c = WalkAttack();
+  Rig late;
+  late.anim->SetController(c);
+  late.anim->SetTrigger(Animator::ParameterId("Hit"));
+  EXPECT_FALSE(late.anim->IsTriggerSet("Hit"));
+  c->AddTrigger("Hit");
+  late.anim->SetTrigger(Animator::ParameterId("Hit"));
+  EXPECT_TRUE(late.anim->IsTriggerSet("Hit"));
+}
+
 TEST(Animator, AnyStateBoolsPlaySpeedAndUnknownNames) {
   Rig r;
   r.anim->SetController(WalkAttack());

@@ -52,14 +52,11 @@ void AdviseHeapGrowth() {
 
 size_t AdvisedHeapBytes() { return enabled ? size_t(advisedTo - advisedFrom) : 0; }
 
-void ReleaseFreeHeap() { malloc_trim(0); }
-
 #else
 
 bool EnableHeapHugePages() { return false; }
 void AdviseHeapGrowth() {}
 size_t AdvisedHeapBytes() { return 0; }
-void ReleaseFreeHeap() {}
 
 #endif
 

@@ -19,9 +19,5 @@ bool EnableHeapHugePages();
 void AdviseHeapGrowth();
 // Bytes of the heap advised so far (0 while off).
 size_t AdvisedHeapBytes();
-// Hands the free memory of every allocator arena back to the system, for after a burst of
-// temporary work on other threads (their arenas are not trimmed otherwise, and a thread's arena
-// serves no other thread once it has ended). Costs a walk of the free lists: start-up only.
-void ReleaseFreeHeap();
 
 }  // namespace ash::memory

@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/core/memory.h"
 #include "game/content/Sounds.h"
 
 namespace ash::content {
@@ -293,7 +292,6 @@ Registry LoadRegistry(const std::string& cacheDir) {
       Registry mapped;
       if (ReadCache(cache, mapped)) r.clips = std::move(mapped.clips);
     }
-    memory::ReleaseFreeHeap();  // the render threads' working buffers
   }
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   return r;

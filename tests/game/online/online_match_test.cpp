@@ -129,10 +129,7 @@ TEST(OnlineMatch, ThreeHumansNeedNoTeammateAndStartTenSecondsAfterTheThird) {
   auto& a = on.AddClient(80, 60);
   auto& b = on.AddClient(80, 60);
   auto& c = on.AddClient(80, 60);
-  for (auto* cl : {&a, &b, &c}) {
-    on.Connect(*cl);
-    on.RunFor(0.5);
-  }
+  on.ConnectInTurn({&a, &b, &c});
   ASSERT_TRUE(on.RunUntil([&] { return c.menu->charAll.size() == 3 && a.menu->charAll.size() == 3; }, 8));
   EXPECT_EQ(c.menu->client()->LocalPlayer()->nickname, "Player3");
   EXPECT_EQ(a.menu->statText->text, "OPPONENT FOUND");
@@ -159,10 +156,7 @@ TEST(OnlineMatch, AHumanLeavingAfterTheMatchStartsBringsNoTeammate) {
     auto& a = on.AddClient(roomWait, k.matchSeconds);
     auto& b = on.AddClient(roomWait, k.matchSeconds);
     auto& c = on.AddClient(roomWait, k.matchSeconds);
-    for (auto* cl : {&a, &b, &c}) {
-      on.Connect(*cl);
-      on.RunFor(0.5);
-    }
+    on.ConnectInTurn({&a, &b, &c});
     ASSERT_TRUE(on.RunUntil([&] { return a.menu->inSideGame && b.menu->inSideGame && c.menu->inSideGame; }, 15));
     ASSERT_LT(b.menu->timer, roomWait - 10) << "the room was complete before the seat-filling moment";
     const double start = b.menu->gamestarttime;
@@ -215,10 +209,7 @@ TEST(OnlineMatch, WhenPlayer1LeavesBeforeTheMatchTheOthersMoveUpAndStepBack) {
   auto& a = on.AddClient(80, 60);
   auto& b = on.AddClient(80, 60);
   auto& c = on.AddClient(80, 60);
-  for (auto* cl : {&a, &b, &c}) {
-    on.Connect(*cl);
-    on.RunFor(0.5);
-  }
+  on.ConnectInTurn({&a, &b, &c});
   ASSERT_TRUE(on.RunUntil([&] { return c.menu->charAll.size() == 3; }, 8));
   const Vec3 before = on.MyCharacter(c)->transform().position();
   on.Drop(a);

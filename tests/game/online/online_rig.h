@@ -3,6 +3,7 @@
 // small match scene "DemoRoom" (spawn manager, AI spawner, zombie spawner, plain templates), all
 // on the in-memory room server and virtual clocks. The one-instance managers are swapped in
 // around each peer's frame, since every world of the process shares them.
+#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -178,6 +179,13 @@ class OnlineRig {
     });
   }
   void RunFor(double seconds) { rig.RunFor(seconds); }
+  // Each client connects in turn, `gap` seconds of game time apart (the first creates the room).
+  void ConnectInTurn(std::initializer_list<Client*> clients, double gap = 0.5) {
+    for (Client* c : clients) {
+      Connect(*c);
+      RunFor(gap);
+    }
+  }
   // A connects and creates the room, then B joins it; true once both rosters hold the two humans
   // and the teammate (the room wait must be short enough to fill the seat within 20 s).
   bool MeetWithATeammate(Client& a, Client& b) {

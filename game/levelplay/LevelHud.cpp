@@ -88,11 +88,16 @@ void LevelHud::LateUpdate() {
   WatchHits(now);
   WatchPlayer(now);
   ShowHealth(now);
-  LayOutKillCounters();
   ShowKillCounters();
   ShowBoss(now);
   ShowFeedback(now);
-  PlaceBars();
+  // Where the counters and the zombies' bars sit on the screen matters only to a frame that is
+  // drawn (none without a window). Both are worked out afresh from the scene each time, so a
+  // frame that skips them leaves nothing behind for the next drawn one.
+  if (time().drawFrame) {
+    LayOutKillCounters();
+    PlaceBars();
+  }
 }
 
 // --- slots and ammunition ---

@@ -280,8 +280,13 @@ TEST(LevelHud, ZombieBarsStayOutOfTheTopBandAndFromUnderTheControls) {
   for (const Case& c : cases) {
     GameObject& z = level.Enemy(c.at, c.barHeight);
     level.hud->TrackEnemy(z, MC::MaleZombie, false);
-    level.w().Frame();
     Billboard* bar = z.GetComponentInChildren<Billboard>();
+    // A frame that is not drawn places nothing; the next drawn one does.
+    level.w().time.drawFrame = false;
+    level.w().Frame();
+    EXPECT_EQ(bar->offset, Vec3(0, c.barHeight, 0)) << c.what;
+    level.w().time.drawFrame = true;
+    level.w().Frame();
     const Vec3 p = cam->WorldToScreenPoint(bar->transform().position() + bar->offset);
     const float top = H - p.y;  // the bar's centre, top-left origin
     const float focal = float(cam->pixelHeight()) / (2 * std::tan(glm::radians(cam->fieldOfView) / 2));

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "engine/prefs/prefs.h"
+#include "temp_dir.h"
 
 namespace ash {
 namespace {
@@ -23,18 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-struct TempDir {
-  std::string path;
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "ash-prefs-kept-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  std::string db() const { return path + "/prefs.db"; }
-};
+using prefs_test::TempDir;
 
 // Another program's connection holding the store's write lock until released.
 struct ForeignLock {

@@ -15,24 +15,14 @@
 #include <thread>
 
 #include "engine/prefs/prefs.h"
+#include "temp_dir.h"
 
 namespace ash {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-  std::string path;
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "ash-prefs-later-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  std::string db() const { return path + "/prefs.db"; }
-};
+using prefs_test::TempDir;
 
 // What another program sees in the file right now, through a connection of its own.
 class Onlooker {

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "engine/prefs/prefs.h"
-#include "temp_dir.h"
+#include "store_fixture.h"
 
 namespace ash {
 namespace {
@@ -159,31 +159,16 @@ TEST(PrefsLater, WritingTheStoredValueAgainCommitsNothing) {
 // it followed (both went in one transaction).
 TEST(PrefsLater, AKillNeverLeavesAPurchaseWithoutTheCountersBeforeIt) {
   std::mt19937 rng(2512);
-  std::uniform_int_distribution<int> delayUs(3'000, 40'000);
   for (int trial = 0; trial < 8; ++trial) {
     TempDir dir;
-    int pipefd[2];
-    ASSERT_EQ(pipe(pipefd), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(pipefd[0]);
+    const std::vector<int> purchases = prefs_test::WriteUntilKilled(rng, [&](const auto& ack) {
       auto store = PrefsStore::Open(dir.path);
       for (int i = 1; store && i < 100000; ++i) {
         store->CommitLater(PrefsBatch().SetInt("zombiekillno", i));
-        if (i % 3 == 0 && store->Commit(PrefsBatch().SetInt("gold", i)) &&
-            write(pipefd[1], &i, sizeof i) != ssize_t(sizeof i))
-          break;
+        if (i % 3 == 0 && store->Commit(PrefsBatch().SetInt("gold", i)) && !ack(i)) break;
       }
-      _exit(0);
-    }
-    close(pipefd[1]);
-    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    int acked = 0, i = 0;
-    while (read(pipefd[0], &i, sizeof i) == ssize_t(sizeof i)) acked = i;
-    close(pipefd[0]);
+    });
+    const int acked = purchases.empty() ? 0 : purchases.back();
 
     auto store = PrefsStore::Open(dir.path);
     ASSERT_TRUE(store) << trial;

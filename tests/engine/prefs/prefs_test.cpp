@@ -1,5 +1,5 @@
 #include "engine/prefs/prefs.h"
-#include "temp_dir.h"
+#include "store_fixture.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

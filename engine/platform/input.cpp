@@ -167,7 +167,7 @@ void InputSystem::Handle(const InputEvent& e) {
       break;
     case T::GamepadAxis: {
       if (e.code < 0 || e.code >= 8) break;
-      gamepadAxes_[e.code] = std::clamp(e.value, -1.0f, 1.0f);
+      gamepadAxes_[e.code] = std::isfinite(e.value) ? std::clamp(e.value, -1.0f, 1.0f) : 0.0f;
       const bool isTrigger = e.code == SDL_CONTROLLER_AXIS_TRIGGERLEFT || e.code == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
       if (isTrigger) {  // pressed past half-way, released below 0.4 (no chatter around the edge)
         const Source& s = sources_[SourceKey(InputBinding::Kind::GamepadAxis, e.code)];
@@ -287,13 +287,24 @@ void InputSystem::PointerUp(int id, glm::vec2 p, bool cancel) {
 
 // --- reads ---
 
+glm::vec2 ShapeStick(glm::vec2 raw, float deadZone, float exponent) {
+  const float length = glm::length(raw);
+  const float dead = std::clamp(deadZone, 0.0f, 0.99f);
+  if (!(length > dead)) return glm::vec2(0);  // NaN reads as released too
+  const float travel = std::min(1.0f, (length - dead) / (1.0f - dead));
+  return raw / length * std::pow(travel, std::max(exponent, 0.01f));
+}
+
+glm::vec2 InputSystem::LookStick() const {
+  return ShapeStick({gamepadAxes_[SDL_CONTROLLER_AXIS_RIGHTX], gamepadAxes_[SDL_CONTROLLER_AXIS_RIGHTY]}, stickDeadZone,
+                    gamepadLookExponent);
+}
+
 float InputSystem::Axis(const std::string& name) const {
   float v = 0;
   if (auto it = frameAxes_.find(name); it != frameAxes_.end()) v += it->second;
-  auto stick = [&](int axis) {
-    const float a = gamepadAxes_[axis];
-    return std::abs(a) > stickDeadZone ? a : 0.0f;
-  };
+  const glm::vec2 move =
+      ShapeStick({gamepadAxes_[SDL_CONTROLLER_AXIS_LEFTX], gamepadAxes_[SDL_CONTROLLER_AXIS_LEFTY]}, stickDeadZone, 1.0f);
   auto keys = [&](SDL_Scancode neg1, SDL_Scancode neg2, SDL_Scancode pos1, SDL_Scancode pos2) {
     float k = 0;
     if (KeyHeld(neg1) || KeyHeld(neg2)) k -= 1;
@@ -301,14 +312,13 @@ float InputSystem::Axis(const std::string& name) const {
     return k;
   };
   const float dt = world_.time.unscaledDeltaTime;
-  if (name == "Mouse X") return v + mouseDelta_.x * mouseSensitivity + stick(SDL_CONTROLLER_AXIS_RIGHTX) * gamepadLookSpeed * dt;
-  if (name == "Mouse Y") return v + mouseDelta_.y * mouseSensitivity - stick(SDL_CONTROLLER_AXIS_RIGHTY) * gamepadLookSpeed * dt;
+  if (name == "Mouse X") return v + mouseDelta_.x * mouseSensitivity + LookStick().x * gamepadLookSpeed * dt;
+  if (name == "Mouse Y") return v + mouseDelta_.y * mouseSensitivity - LookStick().y * gamepadLookSpeed * dt;
   if (name == "Horizontal")
-    return std::clamp(v + keys(SDL_SCANCODE_A, SDL_SCANCODE_LEFT, SDL_SCANCODE_D, SDL_SCANCODE_RIGHT) +
-                          stick(SDL_CONTROLLER_AXIS_LEFTX), -1.0f, 1.0f);
+    return std::clamp(v + keys(SDL_SCANCODE_A, SDL_SCANCODE_LEFT, SDL_SCANCODE_D, SDL_SCANCODE_RIGHT) + move.x, -1.0f,
+                      1.0f);
   if (name == "Vertical")
-    return std::clamp(v + keys(SDL_SCANCODE_S, SDL_SCANCODE_DOWN, SDL_SCANCODE_W, SDL_SCANCODE_UP) -
-                          stick(SDL_CONTROLLER_AXIS_LEFTY), -1.0f, 1.0f);
+    return std::clamp(v + keys(SDL_SCANCODE_S, SDL_SCANCODE_DOWN, SDL_SCANCODE_W, SDL_SCANCODE_UP) - move.y, -1.0f, 1.0f);
   if (name == "Mouse ScrollWheel") return v + wheel_ * 0.1f;
   if (!frameAxes_.count(name) && std::find(warnedAxes_.begin(), warnedAxes_.end(), name) == warnedAxes_.end()) {
     warnedAxes_.push_back(name);

@@ -81,9 +81,17 @@ class InputSystem : public WorldSystem {
 
   // Tuning.
   float mouseSensitivity = 0.1f;       // "Mouse X"/"Mouse Y" units per pixel of mouse motion
-  float gamepadLookSpeed = 20.0f;      // look units per second at full right-stick deflection
+  // Look units per second of unscaled time at full right-stick deflection, the same at any frame
+  // rate: 120 turns like 1200 pixels of mouse motion a second, 240 degrees a second at the
+  // first-person kit's default look sensitivity (a half turn in under a second).
+  float gamepadLookSpeed = 120.0f;
+  float gamepadLookExponent = 2.0f;    // response curve of the look stick (1 linear; >1 finer near the centre)
   float gamepadCursorSpeed = 900.0f;   // pixels per second at full left-stick deflection
-  float stickDeadZone = 0.2f;
+  float stickDeadZone = 0.2f;          // [0, 1): radial, of the stick's deflection length
+
+  // The right stick as a look rate, each axis in [-1, 1] of full speed (x right, y down as the
+  // stick reports it): ShapeStick with the dead zone and the look exponent.
+  glm::vec2 LookStick() const;
 
   // State read through Input::.
   float Axis(const std::string& name) const;
@@ -143,6 +151,12 @@ class InputSystem : public WorldSystem {
   bool cursorVisible_ = false;
   mutable std::vector<std::string> warnedAxes_;
 };
+
+// A stick's deflection as the game uses it: nothing while its length is within the radial dead
+// zone (so a diagonal push is never cut to one axis, and a worn stick's drift reads 0), then the
+// travel past it rescaled to (0, 1] — no jump at the edge — and raised to `exponent`. The
+// direction is kept; the length is at most 1. `deadZone` in [0, 1), `exponent` > 0.
+glm::vec2 ShapeStick(glm::vec2 raw, float deadZone, float exponent);
 
 // Unity-like static access to the current InputSystem. Without one, reads give 0/false and
 // injections are dropped with a log line saying how to attach one.

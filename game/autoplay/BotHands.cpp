@@ -3,6 +3,7 @@
 #include <SDL2/SDL_gamecontroller.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "engine/core/log.h"
@@ -88,20 +89,23 @@ void Hands::Look(World& w, glm::vec2 pixels) {
       }
       break;
     case Device::Gamepad: {
-      // The stick turns by speed x deflection x frame time; deflect it so this frame turns as far
-      // as wanted (a full deflection turns less when the wish is large).
+      // The stick turns at a rate (speed x shaped deflection x frame time): ask for the rate that
+      // turns this frame as far as wanted, at most full speed in the wanted direction, and
+      // deflect the stick so the game's dead zone and response curve give that rate.
       InputSystem* in = InputSystem::current();
       const float dt = std::max(1e-4f, w.time.unscaledDeltaTime > 0 ? w.time.unscaledDeltaTime : 1.0f / 60.0f);
-      const float perUnit = in ? in->gamepadLookSpeed * dt : 1.0f;  // look units for a full deflection
-      const float mouseUnits = in ? in->mouseSensitivity : 0.1f;    // look units per pixel of motion
-      glm::vec2 want = pixels * mouseUnits / perUnit;
-      want = glm::clamp(want, glm::vec2(-1), glm::vec2(1));
-      const float dead = in ? in->stickDeadZone : 0.2f;
-      // Inside the dead zone the stick reads 0: push small wishes just past it only when they
-      // matter, else let go.
-      for (int i = 0; i < 2; ++i)
-        if (std::abs(want[i]) < dead) want[i] = std::abs(want[i]) > dead * 0.5f ? std::copysign(dead + 0.01f, want[i]) : 0.0f;
-      const glm::vec2 stick{want.x, -want.y};  // the stick's y is down-positive
+      const float fullUnits = in ? in->gamepadLookSpeed * dt : 1.0f;  // look units this frame at full deflection
+      const float unitsPerPixel = in ? in->mouseSensitivity : 0.1f;
+      glm::vec2 rate = pixels * unitsPerPixel / fullUnits;  // x right, y up; 1 = full speed
+      const float wanted = glm::length(rate);
+      glm::vec2 stick{0};
+      if (wanted > 1e-6f) {
+        rate /= wanted;  // the direction
+        const float dead = in ? in->stickDeadZone : 0.2f;
+        const float exponent = in ? in->gamepadLookExponent : 1.0f;
+        const float deflection = dead + (1 - dead) * std::pow(std::min(wanted, 1.0f), 1.0f / exponent);
+        stick = glm::vec2(rate.x, -rate.y) * std::min(deflection, 1.0f);  // the stick's y is down-positive
+      }
       if (stick.x != stick_.x) GamepadAxis(SDL_CONTROLLER_AXIS_RIGHTX, stick.x);
       if (stick.y != stick_.y) GamepadAxis(SDL_CONTROLLER_AXIS_RIGHTY, stick.y);
       stick_ = stick;

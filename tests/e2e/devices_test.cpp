@@ -20,3 +20,18 @@ TEST(Devices, TheFirstLevelIsWonWithEachDevice) {
   EXPECT_EQ(bad.exitCode, 2);
   EXPECT_NE(bad.output.find("--autoplay-device wants one of"), std::string::npos) << bad.output;
 }
+
+// The controller must be able to fight the crowded levels too, not only the first one: its look
+// stick turns fast enough and still aims finely (the bot deflects it as a player would).
+TEST(Devices, TheGamepadWinsCrowdedLevels) {
+  for (const char* level : {"3:8", "5:10"}) {
+    SCOPED_TRACE(level);
+    const std::string dir = TempDir(std::string("gamepad-") + level);
+    RunResult run = RunGame({"--headless", "--autoplay", "--autoplay-device", "gamepad", "--level", level, "--seed", "1",
+                             "--quit-after", "300", "--data-dir", dir});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find(std::string("autoplay: mission ") + level[0] + " level " + (level + 2) + " won"),
+              std::string::npos)
+        << run.output;
+  }
+}

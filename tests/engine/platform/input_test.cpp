@@ -1,6 +1,7 @@
 // Input through the InputSystem's queue: injected pointers press interface buttons, keys and
 // buttons drive the bound actions, motion drives the look axes. Headless, no SDL video.
 #include <SDL_gamecontroller.h>
+#include <cmath>
 #include <SDL_scancode.h>
 #include <gtest/gtest.h>
 
@@ -162,6 +163,82 @@ TEST_F(InputFixture, LookAxesFromMouseMotionInjectionAndKeys) {
   EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 1);
   EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 1);
   EXPECT_FLOAT_EQ(Input::GetAxis("No Such Axis"), 0);
+}
+
+// The right stick looks as a console player expects: a radial dead zone (a diagonal push is not
+// cut to one axis, drift reads 0), no jump where the dead zone ends, a response curve for fine
+// aim, full speed at full deflection. Values are fractions of full speed.
+TEST_F(InputFixture, TheLookStickHasARadialDeadZoneAndAResponseCurve) {
+  struct Case {
+    glm::vec2 stick;  // as SDL reports it: x right, y down
+    glm::vec2 rate;   // look rate, x right, y up
+    const char* what;
+  };
+  const float dz = input.stickDeadZone, e = input.gamepadLookExponent;
+  auto along = [&](float length) { return std::pow((length - dz) / (1 - dz), e); };
+  const float diag = std::sqrt(0.15f * 0.15f * 2);
+  const Case cases[] = {
+      {{0.1f, 0.1f}, {0, 0}, "inside the dead zone: drift reads 0"},
+      {{0.15f, 0.15f}, glm::vec2(1, -1) * (0.15f / diag) * along(diag), "a small diagonal push turns both ways"},
+      {{0.9f, 0.15f}, glm::vec2(0.9f, -0.15f) / glm::length(glm::vec2(0.9f, 0.15f)) * along(glm::length(glm::vec2(0.9f, 0.15f))),
+       "a push right and a little down also looks down"},
+      {{dz + 0.01f, 0}, {along(dz + 0.01f), 0}, "just past the dead zone: barely moving, no jump"},
+      {{0.6f, 0}, {along(0.6f), 0}, "half-way along the curve"},
+      {{1, 0}, {1, 0}, "full right: full speed"},
+      {{0, -1}, {0, 1}, "full up: full speed up"},
+  };
+  const float dt = float(clock.step());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InputEvent x, y;
+    x.type = y.type = InputEvent::Type::GamepadAxis;
+    x.code = SDL_CONTROLLER_AXIS_RIGHTX;
+    y.code = SDL_CONTROLLER_AXIS_RIGHTY;
+    x.value = c.stick.x;
+    y.value = c.stick.y;
+    input.Push(x);
+    input.Push(y);
+    world->Frame();
+    const float full = input.gamepadLookSpeed * dt;  // look units this frame at full deflection
+    EXPECT_NEAR(Input::GetAxis("Mouse X") / full, c.rate.x, 1e-3f);
+    EXPECT_NEAR(Input::GetAxis("Mouse Y") / full, c.rate.y, 1e-3f);
+  }
+  // The left stick's walk axes share the radial dead zone (linear); a corner push is full, not
+  // more; a broken value reads as released.
+  InputEvent lx, ly;
+  lx.type = ly.type = InputEvent::Type::GamepadAxis;
+  lx.code = SDL_CONTROLLER_AXIS_LEFTX;
+  ly.code = SDL_CONTROLLER_AXIS_LEFTY;
+  lx.value = 0.15f;
+  ly.value = -0.15f;
+  input.Push(lx);
+  input.Push(ly);
+  world->Frame();
+  EXPECT_GT(Input::GetAxis("Horizontal"), 0.0f);
+  EXPECT_GT(Input::GetAxis("Vertical"), 0.0f);
+  EXPECT_NEAR(glm::length(ShapeStick({1, 1}, dz, e)), 1, 1e-5f);
+  EXPECT_EQ(ShapeStick({NAN, 0.5f}, dz, e), glm::vec2(0));
+}
+
+// One second of full deflection turns as far at any frame rate.
+TEST(InputLookStick, TurnsAsFarAtAnyFrameRate) {
+  for (double fps : {30.0, 60.0, 144.0}) {
+    SCOPED_TRACE(fps);
+    VirtualClock clock{1.0 / fps};
+    World w(clock);
+    InputSystem& in = InputSystem::Of(w);
+    InputEvent full;
+    full.type = InputEvent::Type::GamepadAxis;
+    full.code = SDL_CONTROLLER_AXIS_RIGHTX;
+    full.value = 1;
+    in.Push(full);
+    float turned = 0;
+    for (int f = 0; f < int(fps); ++f) {
+      w.Frame();
+      turned += Input::GetAxis("Mouse X");
+    }
+    EXPECT_NEAR(turned, in.gamepadLookSpeed, in.gamepadLookSpeed * 0.02f);
+  }
 }
 
 TEST_F(InputFixture, InjectedActionsAndRebindingAndFocusLoss) {

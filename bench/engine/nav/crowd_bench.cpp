@@ -110,7 +110,9 @@ void Crowd_Ours(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * n);
 }
-BENCHMARK(Crowd_Ours)->ArgsProduct({{50, 100, 200, 400, 800}, {kOpenFloor, kDensePack}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(Crowd_Ours)
+    ->ArgsProduct({{50, 100, 200, 400, 800}, {kOpenFloor, kDensePack}})
+    ->Unit(benchmark::kMicrosecond);
 
 void Crowd_RawDetour(benchmark::State& state) {
   const int n = int(state.range(0));
@@ -194,6 +196,8 @@ void Crowd_RawDetour(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * n);
 }
-BENCHMARK(Crowd_RawDetour)->ArgsProduct({{50, 100, 200, 400, 800}, {kOpenFloor, kDensePack}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(Crowd_RawDetour)
+    ->ArgsProduct({{50, 100, 200, 400, 800}, {kOpenFloor, kDensePack}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -315,8 +315,13 @@ TEST(Mixer, MixingOnAnotherThreadWhileTheGameChangesSources) {
     if (i % 2 == 0) mix.world.Destroy(s.gameObject());
     else kept.push_back(&s.gameObject());
     mix.world.Frame();
-    // Let the device thread take a turn now and then, so mixing and changes really interleave.
-    if (i % 20 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    // Let the device thread mix a block now and then, so mixing and changes really interleave
+    // however the threads are scheduled (a busy machine may not run it at all otherwise).
+    if (i % 20 == 0) {
+      const int before = blocks.load();
+      for (int k = 0; k < 2000 && blocks.load() == before; ++k)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
   }
   done = true;
   device.join();

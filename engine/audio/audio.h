@@ -6,8 +6,9 @@
 //
 // Threads: every member of a source is game-thread state. What the mixer needs is copied into
 // the source's mix view under the system's lock when the game calls Play/Stop/PlayOneShot and
-// once per frame (Animate), so the device thread never reads a field the game is writing. A
-// change to `volume`, `pitch`, `loop` ... reaches the sound at the next frame or the next Play.
+// once per frame (Animate, for the sources with something to play or still sounding), so the
+// device thread never reads a field the game is writing. A change to `volume`, `pitch`, `loop`
+// ... reaches the sound at the next frame or the next Play.
 #include <cstdint>
 #include <map>
 #include <memory>

@@ -145,6 +145,7 @@ void RunSimTick(benchmark::State& state, Wave wave) {
   state.counters["huge_MiB"] = HugePageMiB();
   state.counters["rss_MiB"] = RssMiB();
   state.counters["zombies"] = double(sim.zombies());
+  state.counters["sources_busy"] = double(AudioSystem::Of(w).busySourceCount());
   if (wave == Wave::MixedAndFiring) {
     state.counters["kills_setup"] = double(killsBefore);
     state.counters["kills_run"] = double(sim.kills() - killsBefore);

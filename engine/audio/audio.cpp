@@ -114,6 +114,7 @@ void AudioSource::Play() {
   ++mix_.playId;
   mix_.playEpoch = mix_.stopEpoch;
   RefreshMixView();
+  AudioSystem::Of(world()).MarkBusy(this);
 }
 void AudioSource::Stop() {
   std::lock_guard lock(AudioSystem::Of(world()).mutex());
@@ -142,6 +143,7 @@ void AudioSource::PlayOneShot(AudioClipPtr c, float volumeScale) {
   if (mix_.pendingShots.size() >= kMaxPendingShots) mix_.pendingShots.erase(mix_.pendingShots.begin());
   mix_.pendingShots.push_back(MixView::PendingShot{std::move(c), volumeScale});
   RefreshMixView();
+  AudioSystem::Of(world()).MarkBusy(this);
 }
 
 AudioSource::Ears AudioSource::EarsOf(const AudioListener* listener) {
@@ -163,7 +165,7 @@ void AudioSource::RefreshMixView(const Ears& ears) {
   mix_.paused = paused_;
   mix_.loop = loop;
   mix_.pitch = std::isfinite(pitch) ? std::max(0.0f, pitch) : 0.0f;
-  mix_.group = outputGroup;
+  if (mix_.group != outputGroup) mix_.group = outputGroup;
   float gain = mute ? 0.0f : std::clamp(std::isfinite(volume) ? volume : 0.0f, 0.0f, 1.0f);
   float panLeft = 1, panRight = 1;
   const float blend = std::clamp(std::isfinite(spatialBlend) ? spatialBlend : 0.0f, 0.0f, 1.0f);
@@ -173,13 +175,16 @@ void AudioSource::RefreshMixView(const Ears& ears) {
     const float near = std::max(0.0f, minDistance);
     const float far = std::max(near + 1e-3f, maxDistance);
     const float attenuation = std::clamp(1.0f - (distance - near) / (far - near), 0.0f, 1.0f);
-    // Equal-power pan from the side the source is on; a source at the ears sits in the middle.
-    const float side = distance > 1e-4f ? glm::dot(toSource / distance, ears.right) : 0.0f;
-    const float angle = (std::clamp(side, -1.0f, 1.0f) + 1.0f) * 0.25f * 3.14159265f;  // [0, pi/2]
-    const float flatPan = std::sqrt(0.5f);
-    panLeft = (1 - blend) + blend * std::cos(angle) / flatPan;
-    panRight = (1 - blend) + blend * std::sin(angle) / flatPan;
     gain *= (1 - blend) + blend * attenuation;
+    // Equal-power pan from the side the source is on; a source at the ears sits in the middle.
+    // Out of hearing (no gain) the pan multiplies nothing, so it is not worked out.
+    if (gain > 0) {
+      const float side = distance > 1e-4f ? glm::dot(toSource / distance, ears.right) : 0.0f;
+      const float angle = (std::clamp(side, -1.0f, 1.0f) + 1.0f) * 0.25f * 3.14159265f;  // [0, pi/2]
+      const float flatPan = std::sqrt(0.5f);
+      panLeft = (1 - blend) + blend * std::cos(angle) / flatPan;
+      panRight = (1 - blend) + blend * std::sin(angle) / flatPan;
+    }
   }
   mix_.gain = gain;
   mix_.panLeft = panLeft;
@@ -198,10 +203,27 @@ void AudioSystem::Register(AudioSource* s) {
   if (std::find(sources_.begin(), sources_.end(), s) != sources_.end()) return;
   if (s->mix_.serial == 0) s->mix_.serial = g_nextSourceSerial++;
   sources_.push_back(s);
+  s->registered_ = true;
+  if (!s->idle()) MarkBusy(s);
 }
 void AudioSystem::Unregister(AudioSource* s) {
   std::lock_guard lock(mutex_);
+  DropBusy(s);
+  s->registered_ = false;
   std::erase(sources_, s);
+}
+void AudioSystem::MarkBusy(AudioSource* s) {
+  if (s->busySlot_ >= 0 || !s->registered_) return;
+  s->busySlot_ = int(busy_.size());
+  busy_.push_back(s);
+}
+void AudioSystem::DropBusy(AudioSource* s) {
+  if (s->busySlot_ < 0) return;
+  AudioSource* last = busy_.back();
+  busy_[size_t(s->busySlot_)] = last;
+  last->busySlot_ = s->busySlot_;
+  busy_.pop_back();
+  s->busySlot_ = -1;
 }
 void AudioSystem::SetListener(AudioListener* l) { listener_ = l->self<AudioListener>(); }
 void AudioSystem::ClearListener(AudioListener* l) {
@@ -216,7 +238,8 @@ void AudioSystem::Animate(float) {
   if (framesSinceMix_ < (1 << 20)) ++framesSinceMix_;
   const bool consumerGone = framesSinceMix_ > kStaleMixFrames;
   const AudioSource::Ears ears = AudioSource::EarsOf(listener());
-  for (AudioSource* s : sources_) {
+  for (size_t i = 0; i < busy_.size();) {
+    AudioSource* s = busy_[i];
     const double rate = std::isfinite(s->pitch) ? std::max(0.0f, s->pitch) : 0.0f;
     if (s->playing_ && !s->paused_ && s->clip) {
       s->cursor_ += dt * s->clip->sampleRate * rate;
@@ -232,6 +255,9 @@ void AudioSystem::Animate(float) {
       if (!s->playing_) s->mix_.consumedPlayId = s->mix_.playId;
     }
     s->RefreshMixView(ears);
+    // Done with: out of the list until the next Play or one-shot (the slot now holds another).
+    if (s->idle()) DropBusy(s);
+    else ++i;
   }
 }
 
@@ -335,19 +361,24 @@ void AudioSystem::MixInto(float* out, int frames, int rate) {
   if (rate <= 0) return;
   std::lock_guard lock(mutex_);
   framesSinceMix_ = 0;
-  for (AudioSource* s : sources_) StartVoices(s->mix_);
+  // Only busy sources have sounds to start or voices playing (a source leaves the list only once
+  // the mixer holds no voice of it), so idle ones are not looked at.
+  for (AudioSource* s : busy_) StartVoices(s->mix_);
   if (voices_.size() > size_t(kMaxVoices)) {
     // Too many sounds at once: the oldest go first.
     voices_.erase(voices_.begin(), voices_.begin() + std::ptrdiff_t(voices_.size() - size_t(kMaxVoices)));
   }
+  for (AudioSource* s : busy_) s->mix_.voices = 0;
   std::erase_if(voices_, [&](Voice& voice) {
-    const AudioSource::MixView* view = nullptr;
-    for (AudioSource* s : sources_)
+    AudioSource::MixView* view = nullptr;
+    for (AudioSource* s : busy_)
       if (s->mix_.serial == voice.serial) {
         view = &s->mix_;
         break;
       }
-    return !RenderVoice(voice, view, out, frames, rate);
+    const bool goesOn = RenderVoice(voice, view, out, frames, rate);
+    if (goesOn && view) ++view->voices;
+    return !goesOn;
   });
   for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }

@@ -6,8 +6,9 @@
 //
 // Threads: every member of a source is game-thread state. What the mixer needs is copied into
 // the source's mix view under the system's lock when the game calls Play/Stop/PlayOneShot and
-// once per frame (Animate), so the device thread never reads a field the game is writing. A
-// change to `volume`, `pitch`, `loop` ... reaches the sound at the next frame or the next Play.
+// once per frame (Animate, for the sources with something to play or still sounding), so the
+// device thread never reads a field the game is writing. A change to `volume`, `pitch`, `loop`
+// ... reaches the sound at the next frame or the next Play.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -143,6 +144,7 @@ class AudioSource : public Component {
       float volumeScale = 1;
     };
     std::vector<PendingShot> pendingShots;  // one-shots the mixer has not started yet
+    int voices = 0;  // the mixer's voices of this source after its latest callback
   };
   // Where the enabled listener is, read once per frame for every source.
   struct Ears {
@@ -153,12 +155,20 @@ class AudioSource : public Component {
   static Ears EarsOf(const AudioListener* listener);
   void RefreshMixView();  // caller holds the system's lock
   void RefreshMixView(const Ears& ears);
+  // Nothing to advance and nothing the mixer reads: not playing, no one-shots on either clock,
+  // no Play the mixer has yet to take, no voice left. Caller holds the system's lock.
+  bool idle() const {
+    return !playing_ && oneShots_.empty() && mix_.pendingShots.empty() && mix_.consumedPlayId == mix_.playId &&
+           mix_.voices == 0;
+  }
 
   double cursor_ = 0;  // frames of `clip`, on the game clock
   bool playing_ = false;
   bool paused_ = false;
   std::vector<Shot> oneShots_;
   MixView mix_;
+  int busySlot_ = -1;  // in AudioSystem's busy list; -1 while idle
+  bool registered_ = false;
 };
 
 // Advances sources on the game clock and owns the mixer. Outputs pull mixed samples from it.
@@ -173,8 +183,11 @@ class AudioSystem : public WorldSystem {
   void Unregister(AudioSource* s);
   void SetListener(AudioListener* l);
   void ClearListener(AudioListener* l);
-  void Animate(float dt) override;  // advances cursors; ends sources that ran out; refreshes mix views
+  // Advances cursors, ends sources that ran out and refreshes the mix views of the busy sources
+  // (idle ones, however many, cost nothing here).
+  void Animate(float dt) override;
   const std::vector<AudioSource*>& sources() const { return sources_; }
+  size_t busySourceCount() const { return busy_.size(); }
   std::recursive_mutex& mutex() { return mutex_; }
   // Renders `frames` stereo frames at `rate` Hz into `out` (interleaved, [-1, 1]), advancing the
   // mixer's own voices: a clip started by Play or PlayOneShot is heard from its first sample
@@ -206,9 +219,13 @@ class AudioSystem : public WorldSystem {
   void StartVoices(AudioSource::MixView& v);
   bool RenderVoice(Voice& voice, const AudioSource::MixView* view, float* out, int frames, int rate);
   AudioListener* listener() const { return listener_.get(); }
+  // Caller holds the lock.
+  void MarkBusy(AudioSource* s);
+  void DropBusy(AudioSource* s);
 
   World& world_;
   std::vector<AudioSource*> sources_;
+  std::vector<AudioSource*> busy_;  // the sources Animate walks: playing, or with sound left to hear
   Ref<AudioListener> listener_;
   std::vector<Voice> voices_;      // mixer-side; touched only inside MixInto (under the lock)
   int framesSinceMix_ = 1 << 20;   // game frames since the last MixInto: no consumer when large

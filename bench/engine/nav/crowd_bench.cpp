@@ -43,8 +43,17 @@ struct Level {
   }
 };
 
-Vec3 Home(int i) { return Vec3(-24.0f + 2.0f * float(i % 25), 0, -24.0f + 2.0f * float(i / 25)); }
-Vec3 Away(int i) { return Vec3(24.0f - 2.0f * float(i % 25), 0, 24.0f - 2.0f * float(i / 25)); }
+// A 25 x 16 grid 2 m apart at each end of the floor; agents past the first 400 stand between them.
+Vec3 Home(int i) {
+  const float off = i < 400 ? 0.0f : 1.0f;
+  const int j = i % 400;
+  return Vec3(-24.0f + off + 2.0f * float(j % 25), 0, -24.0f + off + 2.0f * float(j / 25));
+}
+Vec3 Away(int i) {
+  const float off = i < 400 ? 0.0f : 1.0f;
+  const int j = i % 400;
+  return Vec3(24.0f - off - 2.0f * float(j % 25), 0, 24.0f - off - 2.0f * float(j / 25));
+}
 
 // The dense pack: everyone heads for one point off the pillars' row, and is timed after
 // kPackTicks (10 s, enough for the farthest to arrive) of pressing in.
@@ -101,7 +110,9 @@ void Crowd_Ours(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * n);
 }
-BENCHMARK(Crowd_Ours)->ArgsProduct({{50, 100, 200, 400}, {kOpenFloor, kDensePack}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(Crowd_Ours)
+    ->ArgsProduct({{50, 100, 200, 400, 800}, {kOpenFloor, kDensePack}})
+    ->Unit(benchmark::kMicrosecond);
 
 void Crowd_RawDetour(benchmark::State& state) {
   const int n = int(state.range(0));
@@ -185,6 +196,8 @@ void Crowd_RawDetour(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * n);
 }
-BENCHMARK(Crowd_RawDetour)->ArgsProduct({{50, 100, 200, 400}, {kOpenFloor, kDensePack}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(Crowd_RawDetour)
+    ->ArgsProduct({{50, 100, 200, 400, 800}, {kOpenFloor, kDensePack}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

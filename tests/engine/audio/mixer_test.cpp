@@ -255,6 +255,36 @@ TEST(Mixer, DestroyedSourceFadesAndDisabledSourceStops) {
   EXPECT_EQ(mix.sys.voiceCount(), 0);
 }
 
+// Sources with nothing to play drop out of the per-frame work; one the game clock has ended but
+// the device still plays keeps following its fields until its voice is done.
+TEST(Mixer, IdleSourcesLeaveTheFrameWorkUntilTheirSoundIsOver) {
+  Mix mix;
+  for (int i = 0; i < 50; ++i) mix.Source(Constant(1, 0.5f));
+  AudioSource& s = mix.Source(Constant(0.1f, 0.5f));
+  mix.world.Frame();
+  EXPECT_EQ(mix.sys.busySourceCount(), 0u);
+
+  mix.Render(0.01);  // a device is pulling
+  s.Play();
+  mix.world.RunFor(0.2);
+  EXPECT_FALSE(s.isPlaying()) << "ended on the game clock";
+  EXPECT_EQ(mix.sys.busySourceCount(), 1u) << "the device has not started it yet";
+  EXPECT_NEAR(Peak(mix.Render(0.05)), 0.5f, 1e-4) << "heard from its first sample";
+  s.volume = 0.5f;
+  mix.world.Frame();
+  const auto rest = mix.Render(0.1);
+  EXPECT_NEAR(Peak(rest, 0.01, 0.04), 0.25f, 1e-3) << "a volume change still reaches the playing voice";
+  EXPECT_NEAR(SoundingFor(rest), 0.05, 0.002);
+  mix.world.Frame();
+  EXPECT_EQ(mix.sys.busySourceCount(), 0u);
+
+  s.PlayOneShot(Constant(0.05f, 0.25f));
+  EXPECT_EQ(mix.sys.busySourceCount(), 1u);
+  EXPECT_NEAR(Peak(mix.Render(0.1)), 0.125f, 1e-4);
+  mix.world.RunFor(0.1);
+  EXPECT_EQ(mix.sys.busySourceCount(), 0u);
+}
+
 // The device thread mixes while the game plays, stops and destroys sources.
 TEST(Mixer, MixingOnAnotherThreadWhileTheGameChangesSources) {
   Mix mix;
@@ -285,8 +315,13 @@ TEST(Mixer, MixingOnAnotherThreadWhileTheGameChangesSources) {
     if (i % 2 == 0) mix.world.Destroy(s.gameObject());
     else kept.push_back(&s.gameObject());
     mix.world.Frame();
-    // Let the device thread take a turn now and then, so mixing and changes really interleave.
-    if (i % 20 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    // Let the device thread mix a block now and then, so mixing and changes really interleave
+    // however the threads are scheduled (a busy machine may not run it at all otherwise).
+    if (i % 20 == 0) {
+      const int before = blocks.load();
+      for (int k = 0; k < 2000 && blocks.load() == before; ++k)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
   }
   done = true;
   device.join();

@@ -9,6 +9,26 @@
 
 namespace ash {
 
+// See AnimatorSystem::CompiledFor.
+struct AnimatorCompiled {
+  struct Transition {
+    const AnimatorTransition* t;
+    int to;
+  };
+  struct State {
+    std::vector<Transition> transitions;        // from this state, in list order
+    std::vector<const AnimationEvent*> events;  // by normalized time, stable
+    std::vector<int> curveJoints;               // joint slot of each pose curve
+  };
+  struct Layer {
+    std::vector<Transition> anyState;
+    std::vector<State> states;
+    size_t transitionCount = 0;
+  };
+  std::vector<Layer> layers;
+  std::vector<std::string> joints;  // slot -> joint path
+};
+
 namespace {
 constexpr int kMaxLoopsPerTick = 64;  // a tiny clip on a long frame must not flood events
 
@@ -105,35 +125,37 @@ bool Animator::Warn(const std::string& what, const std::string& n) const {
   return false;
 }
 
-const Animator::CompiledPtr& Animator::CompiledFor(const AnimatorControllerPtr& ctl) {
-  auto stale = [&] {
-    if (!compiled_ || compiled_->layers.size() != ctl->layers.size()) return true;
-    for (size_t i = 0; i < ctl->layers.size(); ++i) {
-      const Compiled::Layer& cl = compiled_->layers[i];
-      const AnimatorLayer& l = ctl->layers[i];
-      if (cl.states.size() != l.states.size() || cl.transitionCount != l.transitions.size()) return true;
-      for (size_t k = 0; k < l.states.size(); ++k)
-        if (cl.states[k].curveJoints.size() != l.states[k].pose.size() ||
-            cl.states[k].events.size() != l.states[k].events.size())
-          return true;
-    }
-    return false;
-  };
-  if (!stale()) return compiled_;
-  auto c = std::make_shared<Compiled>();
+namespace {
+// Whether `c` no longer matches the lists of `ctl`.
+bool Stale(const AnimatorCompiled& c, const AnimatorController& ctl) {
+  if (c.layers.size() != ctl.layers.size()) return true;
+  for (size_t i = 0; i < ctl.layers.size(); ++i) {
+    const AnimatorCompiled::Layer& cl = c.layers[i];
+    const AnimatorLayer& l = ctl.layers[i];
+    if (cl.states.size() != l.states.size() || cl.transitionCount != l.transitions.size()) return true;
+    for (size_t k = 0; k < l.states.size(); ++k)
+      if (cl.states[k].curveJoints.size() != l.states[k].pose.size() ||
+          cl.states[k].events.size() != l.states[k].events.size())
+        return true;
+  }
+  return false;
+}
+
+std::shared_ptr<const AnimatorCompiled> Compile(const AnimatorController& ctl) {
+  auto c = std::make_shared<AnimatorCompiled>();
   auto slot = [&](const std::string& joint) {
     for (size_t j = 0; j < c->joints.size(); ++j)
       if (c->joints[j] == joint) return int(j);
     c->joints.push_back(joint);
     return int(c->joints.size() - 1);
   };
-  for (const AnimatorLayer& l : ctl->layers) {
-    Compiled::Layer& cl = c->layers.emplace_back();
+  for (const AnimatorLayer& l : ctl.layers) {
+    AnimatorCompiled::Layer& cl = c->layers.emplace_back();
     cl.transitionCount = l.transitions.size();
     cl.states.resize(l.states.size());
     for (size_t k = 0; k < l.states.size(); ++k) {
       const AnimatorState& st = l.states[k];
-      Compiled::State& cs = cl.states[k];
+      AnimatorCompiled::State& cs = cl.states[k];
       for (const AnimationEvent& e : st.events) cs.events.push_back(&e);
       std::stable_sort(cs.events.begin(), cs.events.end(),
                        [](auto* a, auto* b) { return a->normalizedTime < b->normalizedTime; });
@@ -151,6 +173,23 @@ const Animator::CompiledPtr& Animator::CompiledFor(const AnimatorControllerPtr& 
         if (l.states[k].name == t.from) cl.states[k].transitions.push_back({&t, to});
     }
   }
+  return c;
+}
+}  // namespace
+
+std::shared_ptr<const AnimatorCompiled> AnimatorSystem::CompiledFor(const AnimatorControllerPtr& ctl) {
+  CompiledEntry& e = compiled_[ctl.get()];
+  if (!e.compiled || Stale(*e.compiled, *ctl)) {
+    e.controller = ctl;
+    e.compiled = Compile(*ctl);
+  }
+  return e.compiled;
+}
+
+const Animator::CompiledPtr& Animator::CompiledFor(const AnimatorControllerPtr& ctl) {
+  // The common case reads only the shared copy and the controller, both hot in the cache.
+  if (compiled_ && compiledController_ == ctl.get() && !Stale(*compiled_, *ctl)) return compiled_;
+  CompiledPtr c = AnimatorSystem::Of(world()).CompiledFor(ctl);
   // Joint slots keep their bindings across a rebuild only when the table is unchanged.
   if (!compiled_ || compiled_->joints != c->joints) {
     for (Bound& b : bound_) RestoreRest(b);
@@ -159,6 +198,7 @@ const Animator::CompiledPtr& Animator::CompiledFor(const AnimatorControllerPtr& 
   pose_.assign(c->joints.size(), JointPose{});
   layerPose_.assign(c->joints.size(), JointPose{});
   compiled_ = std::move(c);
+  compiledController_ = ctl.get();
   return compiled_;
 }
 
@@ -176,6 +216,7 @@ void Animator::SetController(AnimatorControllerPtr c) {
   bound_.clear();
   pose_.clear();
   compiled_.reset();
+  compiledController_ = nullptr;
   controller_ = std::move(c);
   layers_.clear();
   bools_.clear();
@@ -431,10 +472,10 @@ void Animator::ConsumeTriggers(const AnimatorTransition& t) {
 }
 
 bool Animator::TryTransitions(int layer, float prevTime) {
-  const Compiled::Layer& def = compiled_->layers[size_t(layer)];
+  const AnimatorCompiled::Layer& def = compiled_->layers[size_t(layer)];
   LayerRun& L = layers_[size_t(layer)];
   const AnimatorState& cur = controller_->layers[size_t(layer)].states[size_t(L.state)];
-  for (const Compiled::Transition& ct : def.anyState) {
+  for (const AnimatorCompiled::Transition& ct : def.anyState) {
     const AnimatorTransition& t = *ct.t;
     if (ct.to == L.state && !t.canTransitionToSelf) continue;
     if (t.hasExitTime && !ExitTimeReached(cur, t, prevTime, L.time)) continue;
@@ -443,7 +484,7 @@ bool Animator::TryTransitions(int layer, float prevTime) {
     EnterState(layer, ct.to, std::max(0.0f, t.offset), t.duration);
     return true;
   }
-  for (const Compiled::Transition& ct : def.states[size_t(L.state)].transitions) {
+  for (const AnimatorCompiled::Transition& ct : def.states[size_t(L.state)].transitions) {
     const AnimatorTransition& t = *ct.t;
     if (t.hasExitTime && !ExitTimeReached(cur, t, prevTime, L.time)) continue;
     if (!ConditionsHold(t)) continue;
@@ -458,7 +499,7 @@ void Animator::BuildPose() {
   // Every array is indexed by joint slot and reused from tick to tick (a crowd of animators would
   // otherwise allocate every joint of every animator each frame). A slot no layer touched this
   // tick ends with no channel flag, and counts as unposed.
-  const Compiled& cc = *compiled_;
+  const AnimatorCompiled& cc = *compiled_;
   for (JointPose& p : pose_) p = JointPose{};
   for (size_t i = 0; i < layers_.size(); ++i) {
     const AnimatorLayer& def = controller_->layers[i];
@@ -518,7 +559,7 @@ void Animator::BuildPose() {
 }
 
 void Animator::ApplyPose() {
-  const Compiled& cc = *compiled_;
+  const AnimatorCompiled& cc = *compiled_;
   for (size_t j = 0; j < pose_.size(); ++j) {
     const JointPose& p = pose_[j];
     Bound& b = bound_[j];

@@ -4,6 +4,7 @@
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <LinearMath/btAabbUtil2.h>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -90,6 +91,13 @@ struct ColliderBody {
   Mat4 pose{0.0f};  // world matrix at the latest sync
   uint32_t worldStamp = 0;  // the transform's stamp at the latest sync
   uint64_t stamp = 0;  // query de-duplication
+  // What a moved standalone collider's bounds need, kept here so that a sync reads neither the
+  // Bullet shape nor the proxy: a box's half extents without margin and its margin (the values
+  // btBoxShape::getAabb works from; other shapes ask the shape), and the proxy's current box.
+  bool box = false;
+  btVector3 boxHalf{0, 0, 0};
+  btScalar boxMargin = 0;
+  btVector3 proxyLo{0, 0, 0}, proxyHi{0, 0, 0};
 };
 
 struct BodyState {
@@ -313,8 +321,7 @@ struct PhysicsWorld::Impl {
   ~Impl() {
     for (auto& b : bodies)
       if (b->inWorld) dynamics.removeRigidBody(b->body.get());
-    for (auto& c : colliders)
-      if (c->inWorld) dynamics.removeCollisionObject(c->object.get());
+    for (auto& c : colliders) RemoveStandalone(*c);
   }
 
   // --- shapes and poses ---
@@ -357,6 +364,16 @@ struct PhysicsWorld::Impl {
     return btTransform(basis, ToBt(center));
   }
 
+  static void SetShape(ColliderBody& cb, std::unique_ptr<btCollisionShape> shape) {
+    cb.btShape = std::move(shape);
+    cb.box = cb.btShape->getShapeType() == BOX_SHAPE_PROXYTYPE;
+    if (cb.box) {
+      const auto& b = static_cast<const btBoxShape&>(*cb.btShape);
+      cb.boxHalf = b.getHalfExtentsWithoutMargin();
+      cb.boxMargin = b.getMargin();
+    }
+  }
+
   // Reads the collider's transform and parameters; rebuilds the shape when they changed.
   // Returns whether the pose or shape changed.
   bool ReadCollider(ColliderBody& cb, btTransform& pose) {
@@ -368,7 +385,7 @@ struct PhysicsWorld::Impl {
     cb.worldStamp = t.worldStamp();
     if (m == cb.pose && s == cb.shape && cb.btShape) return false;
     if (!Finite(m)) {  // a broken transform: keep the last good pose (or the origin) instead
-      if (!cb.btShape) cb.btShape = MakeShape(cb.shape, Vec3(1));
+      if (!cb.btShape) SetShape(cb, MakeShape(cb.shape, Vec3(1)));
       pose = cb.object ? cb.object->getWorldTransform() : btTransform::getIdentity();
       return false;
     }
@@ -379,7 +396,7 @@ struct PhysicsWorld::Impl {
     pose = VolumePose(cb, m, &scale);
     if (!cb.btShape || shapeChanged || glm::any(glm::greaterThan(glm::abs(scale - cb.scale), Vec3(1e-5f)))) {
       cb.scale = scale;
-      cb.btShape = MakeShape(cb.shape, scale);
+      SetShape(cb, MakeShape(cb.shape, scale));
       if (cb.object) cb.object->setCollisionShape(cb.btShape.get());
       if (cb.owner) cb.owner->dirty = true;
     }
@@ -391,21 +408,24 @@ struct PhysicsWorld::Impl {
   // written (a walking limb is re-boxed every few frames instead of every frame). Rays and
   // contacts still test the exact shape; only the candidate box is larger.
   static constexpr btScalar kBoundsSlack = btScalar(0.08);  // m
-  void UpdateStandaloneBounds(btCollisionObject& o) {
-    btBroadphaseProxy* p = o.getBroadphaseHandle();
-    if (!p) return;
+  void UpdateStandaloneBounds(ColliderBody& cb, const btTransform& pose) {
     btVector3 lo, hi;
-    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    if (cb.box) btTransformAabb(cb.boxHalf, cb.boxMargin, pose, lo, hi);  // as btBoxShape::getAabb
+    else cb.btShape->getAabb(pose, lo, hi);
     const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     lo -= threshold;
     hi += threshold;
-    const btVector3& haveLo = p->m_aabbMin;
-    const btVector3& haveHi = p->m_aabbMax;
+    const btVector3& haveLo = cb.proxyLo;
+    const btVector3& haveHi = cb.proxyHi;
     if (haveLo.x() <= lo.x() && haveLo.y() <= lo.y() && haveLo.z() <= lo.z() && hi.x() <= haveHi.x() &&
         hi.y() <= haveHi.y() && hi.z() <= haveHi.z())
       return;
+    btBroadphaseProxy* p = cb.object->getBroadphaseHandle();
+    if (!p) return;
     const btVector3 slack(kBoundsSlack, kBoundsSlack, kBoundsSlack);
-    broadphase.setAabb(p, lo - slack, hi + slack, &dispatcher);
+    cb.proxyLo = lo - slack;
+    cb.proxyHi = hi + slack;
+    broadphase.setAabb(p, cb.proxyLo, cb.proxyHi, &dispatcher);
   }
 
   // --- membership ---
@@ -436,14 +456,22 @@ struct PhysicsWorld::Impl {
     if (cb.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     cb.object->setCollisionFlags(flags);
     cb.object->setActivationState(ISLAND_SLEEPING);  // bounds are refreshed by hand when it moves
-    dynamics.addCollisionObject(cb.object.get(), LayerBit(cb.layer), -1);
+    // Only the broadphase knows a standalone collider: rays, contact tests and the step's pairs
+    // all find it through its proxy, while the collision world's object list (which every step
+    // walks several times over) holds only the rigid bodies. A crowd's limbs cost a step nothing.
+    cb.btShape->getAabb(pose, cb.proxyLo, cb.proxyHi);
+    cb.object->setBroadphaseHandle(broadphase.createProxy(cb.proxyLo, cb.proxyHi, cb.btShape->getShapeType(),
+                                                          cb.object.get(), LayerBit(cb.layer), -1, &dispatcher));
     cb.inWorld = true;
     cb.builtTrigger = cb.trigger;
   }
 
   void RemoveStandalone(ColliderBody& cb) {
     if (!cb.inWorld) return;
-    dynamics.removeCollisionObject(cb.object.get());
+    if (btBroadphaseProxy* p = cb.object->getBroadphaseHandle()) {
+      broadphase.destroyProxy(p, &dispatcher);  // drops its pairs (and their manifolds) too
+      cb.object->setBroadphaseHandle(nullptr);
+    }
     cb.inWorld = false;
   }
 
@@ -778,7 +806,7 @@ void PhysicsWorld::SyncTransforms() {
     btTransform pose;
     if (cb.inWorld && im.ReadCollider(cb, pose)) {
       cb.object->setWorldTransform(pose);
-      im.UpdateStandaloneBounds(*cb.object);
+      im.UpdateStandaloneBounds(cb, pose);
     }
   }
   for (auto& owned : im.bodies) {
@@ -803,7 +831,7 @@ void PhysicsWorld::SyncAfterStep() {
     btTransform pose;
     if (im.ReadCollider(cb, pose)) {
       cb.object->setWorldTransform(pose);
-      im.dynamics.updateSingleAabb(cb.object.get());
+      im.UpdateStandaloneBounds(cb, pose);
     }
   }
   syncedEpoch_ = epoch_;

@@ -375,8 +375,8 @@ void Animator::EnterState(int layer, int state, float normalizedTime, float fade
 void Animator::Tick(float dt) {
   if (!controller_) return;
   const LifeId id = lifeId();  // copied: an event may destroy this animator
-  const AnimatorControllerPtr ctl = controller_;  // an event may swap it; keep this one alive
-  CompiledFor(ctl);
+  const AnimatorController* ctl = controller_.get();
+  CompiledFor(controller_);
   const float scaled = dt * speed;
   for (size_t i = 0; i < layers_.size(); ++i) {
     const AnimatorLayer& def = ctl->layers[i];
@@ -393,13 +393,19 @@ void Animator::Tick(float dt) {
       if (L.fadeElapsed >= L.fadeDuration) L.prevState = -1;
     }
     if (L.time > L.eventCursor || (L.cursorInclusive && L.time >= L.eventCursor)) {
-      const uint64_t gen = L.generation;
-      const bool completed = FireEvents(int(i), L.eventCursor, L.time, L.cursorInclusive);
-      if (!id.alive()) return;  // destroyed by an event
-      if (controller_ != ctl || !isActiveAndEnabled()) return;  // swapped or switched off by an event
-      if (!completed || layers_[i].generation != gen) continue;  // an event changed the state
-      layers_[i].eventCursor = layers_[i].time;
-      layers_[i].cursorInclusive = false;
+      if (s.events.empty()) {  // most states of a crowd: nothing can fire, nothing can change
+        L.eventCursor = L.time;
+        L.cursorInclusive = false;
+      } else {
+        const AnimatorControllerPtr keep = controller_;  // an event may swap it; `def` stays readable
+        const uint64_t gen = L.generation;
+        const bool completed = FireEvents(int(i), L.eventCursor, L.time, L.cursorInclusive);
+        if (!id.alive()) return;  // destroyed by an event
+        if (controller_ != keep || !isActiveAndEnabled()) return;  // swapped or switched off by an event
+        if (!completed || layers_[i].generation != gen) continue;  // an event changed the state
+        layers_[i].eventCursor = layers_[i].time;
+        layers_[i].cursorInclusive = false;
+      }
     }
     TryTransitions(int(i), prev);
   }
@@ -508,6 +514,10 @@ void Animator::BuildPose() {
     const float w = i == 0 ? 1.0f : std::clamp(def.weight, 0.0f, 1.0f);
     if (w <= 0) continue;
     // This layer's pose: the current state, cross-faded from the previous one while a fade runs.
+    // The base layer blends at weight 1 over the empty pose, which gives its own pose back
+    // unchanged, so it is summed straight into pose_ (a one-layer crowd skips the scratch pass).
+    const bool direct = i == 0;
+    std::vector<JointPose>& into = direct ? pose_ : layerPose_;
     layerTouched_.clear();
     auto add = [&](int stateIndex, float t, float f) {
       const AnimatorState& s = def.states[size_t(stateIndex)];
@@ -516,8 +526,8 @@ void Animator::BuildPose() {
       for (size_t k = 0; k < s.pose.size(); ++k) {
         const JointCurve& c = s.pose[k];
         const int slot = joints[k];
-        JointPose& p = layerPose_[size_t(slot)];
-        if (!p.hasRotation && !p.hasPosition && !p.hasScale) {
+        JointPose& p = into[size_t(slot)];
+        if (!direct && !p.hasRotation && !p.hasPosition && !p.hasScale) {
           p = JointPose{};
           layerTouched_.push_back(slot);
         }
@@ -544,6 +554,7 @@ void Animator::BuildPose() {
       add(L.prevState, L.prevTime, 1 - a);
     }
     add(L.state, L.time, a);
+    if (direct) continue;
     for (const int slot : layerTouched_) {
       JointPose& p = layerPose_[size_t(slot)];
       JointPose& out = pose_[size_t(slot)];
@@ -587,7 +598,12 @@ void Animator::ApplyPose() {
 
 void Animator::RestoreRest(Bound& b) {
   if (GameObject* o = b.object.get()) {
-    o->transform().SetLocalPose(b.restPosition, b.restRotation, b.restScale);
+    Transform& t = o->transform();
+    // Already at rest (an unposed joint is restored every tick): leave its subtree's world
+    // matrices current rather than have them all composed again.
+    if (t.localPosition() == b.restPosition && t.localRotation() == b.restRotation && t.localScale() == b.restScale)
+      return;
+    t.SetLocalPose(b.restPosition, b.restRotation, b.restScale);
   }
 }
 

@@ -75,29 +75,31 @@ struct PairKey {
 struct BodyState;
 
 struct ColliderBody {
+  // What every sync reads of every collider comes first (two cache lines); the pose and the
+  // bounds follow for the colliders that moved.
   Collider* collider = nullptr;
-  uint64_t id = 0;
-  size_t index = 0;  // in Impl::colliders
-  ColliderShape shape;
-  Vec3 scale{1.0f};  // absolute lossy scale the shape was built with
-  int layer = 0;
-  bool trigger = false;
-  bool builtTrigger = false;  // flags the standalone object was added with
-  std::unique_ptr<btCollisionShape> btShape;
-  std::unique_ptr<btCollisionObject> object;  // used while not part of a compound
-  bool inWorld = false;
   BodyState* owner = nullptr;  // compound it belongs to
-  int childIndex = -1;
-  Mat4 pose{0.0f};  // world matrix at the latest sync
+  std::unique_ptr<btCollisionObject> object;  // used while not part of a compound
+  std::unique_ptr<btCollisionShape> btShape;
+  int layer = 0;
   uint32_t worldStamp = 0;  // the transform's stamp at the latest sync
-  uint64_t stamp = 0;  // query de-duplication
+  bool trigger = false;
+  bool inWorld = false;
+  bool builtTrigger = false;  // flags the standalone object was added with
+  ColliderShape shape;
   // What a moved standalone collider's bounds need, kept here so that a sync reads neither the
   // Bullet shape nor the proxy: a box's half extents without margin and its margin (the values
   // btBoxShape::getAabb works from; other shapes ask the shape), and the proxy's current box.
   bool box = false;
-  btVector3 boxHalf{0, 0, 0};
   btScalar boxMargin = 0;
+  btVector3 boxHalf{0, 0, 0};
   btVector3 proxyLo{0, 0, 0}, proxyHi{0, 0, 0};
+  Mat4 pose{0.0f};  // world matrix at the latest sync
+  Vec3 scale{1.0f};  // absolute lossy scale the shape was built with
+  int childIndex = -1;
+  uint64_t id = 0;
+  size_t index = 0;  // in Impl::colliders
+  uint64_t stamp = 0;  // query de-duplication
 };
 
 struct BodyState {

@@ -261,6 +261,24 @@ struct PhysicsWorld::Impl {
   std::vector<ColliderBody*> pendingResolve;
   bool resolveAll = false;
   bool structureDirty = false;  // something registered or left since the latest sync
+
+  // The few colliders a step looks at beyond the bodies, in the order of `colliders` (so that
+  // reports come in the same order as from a walk of all of them): standalone triggers, and
+  // standalone colliders attached to a rigid body (they follow it after the step). Rebuilt after
+  // anything registers, leaves or is resolved again.
+  std::vector<ColliderBody*> triggerList, riderList;
+  bool listsDirty = true;
+  void RefreshLists() {
+    if (!listsDirty) return;
+    triggerList.clear();
+    riderList.clear();
+    for (auto& cb : colliders) {
+      if (cb->owner || !cb->inWorld) continue;
+      if (cb->trigger) triggerList.push_back(cb.get());
+      if (cb->collider->attached_) riderList.push_back(cb.get());
+    }
+    listsDirty = false;
+  }
   uint64_t nextId = 1;
   uint64_t stamp = 0;
 
@@ -478,6 +496,7 @@ struct PhysicsWorld::Impl {
   }
 
   void Resolve(ColliderBody& cb) {
+    listsDirty = true;
     Collider& c = *cb.collider;
     cb.trigger = c.isTrigger;
     cb.layer = c.gameObject().layer;
@@ -728,6 +747,7 @@ void PhysicsWorld::RegisterCollider(Collider& c) {
   impl_->pendingResolve.push_back(cb.get());
   impl_->colliders.push_back(std::move(cb));
   impl_->structureDirty = true;
+  impl_->listsDirty = true;
 }
 
 void PhysicsWorld::UnregisterCollider(Collider& c) {
@@ -750,6 +770,7 @@ void PhysicsWorld::UnregisterCollider(Collider& c) {
   c.body_ = nullptr;
   c.attached_ = nullptr;
   impl_->structureDirty = true;
+  impl_->listsDirty = true;
 }
 
 void PhysicsWorld::RegisterBody(Rigidbody& rb) {
@@ -763,6 +784,7 @@ void PhysicsWorld::RegisterBody(Rigidbody& rb) {
   impl_->bodies.push_back(std::move(b));
   impl_->resolveAll = true;
   impl_->structureDirty = true;
+  impl_->listsDirty = true;
 }
 
 void PhysicsWorld::UnregisterBody(Rigidbody& rb) {
@@ -783,6 +805,7 @@ void PhysicsWorld::UnregisterBody(Rigidbody& rb) {
   rb.state_ = nullptr;
   impl_->resolveAll = true;
   impl_->structureDirty = true;
+  impl_->listsDirty = true;
 }
 
 void PhysicsWorld::SyncTransforms() {
@@ -826,8 +849,9 @@ void PhysicsWorld::SyncAfterStep() {
   // Only dynamic bodies moved during the step: their compounds moved with them inside Bullet,
   // so what is left to follow are the standalone colliders (triggers) that ride on them.
   Impl& im = *impl_;
-  for (auto& owned : im.colliders) {
-    ColliderBody& cb = *owned;
+  im.RefreshLists();
+  for (ColliderBody* rider : im.riderList) {
+    ColliderBody& cb = *rider;
     const Rigidbody* rb = cb.collider->attached_;
     if (cb.owner || !cb.inWorld || !rb || !rb->state_ || rb->state_->kinematic) continue;
     btTransform pose;
@@ -935,8 +959,9 @@ void PhysicsWorld::Simulate(float dt) {
 
   // Triggers: every collider touching each trigger, once per pair.
   im.triggerPairs.clear();
-  for (auto& owned : im.colliders) {
-    ColliderBody& trig = *owned;
+  im.RefreshLists();
+  for (ColliderBody* listed : im.triggerList) {
+    ColliderBody& trig = *listed;
     if (!trig.trigger || !trig.inWorld) continue;
     im.touching.clear();
     TouchTest test;

@@ -617,6 +617,13 @@ void AnimatorSystem::Animate(float dt) {
     a->Tick(a->unscaledTime ? world_.time.unscaledDeltaTime : dt);
   }
   std::erase_if(animators_, [](const Ref<Animator>& r) { return !r; });
+  // Controllers made per object (rather than shared) must not pile up: past a few dozen, the
+  // copies that only this table still holds, of controllers nobody else holds, are let go.
+  constexpr size_t kKeptControllers = 32;
+  if (compiled_.size() > kKeptControllers)
+    std::erase_if(compiled_, [](const auto& kv) {
+      return kv.second.controller.use_count() == 1 && kv.second.compiled.use_count() == 1;
+    });
 }
 
 }  // namespace ash

@@ -253,8 +253,10 @@ class AnimatorSystem : public WorldSystem {
   // state, events in time order, every curve's joint as a slot of the pose arrays. One copy per
   // controller for the whole world (a crowd of animators reads the same few, which stay in the
   // cache), rebuilt when the controller's lists change size (it is shared data, edited only
-  // while set up). The world keeps each controller it has seen alive with its copy.
+  // while set up). The world keeps each controller it has seen alive with its copy (beyond a few
+  // dozen, those no animator and nobody else holds any more are dropped in Animate).
   std::shared_ptr<const AnimatorCompiled> CompiledFor(const AnimatorControllerPtr& ctl);
+  size_t compiledCount() const { return compiled_.size(); }  // controllers resolved and kept
 
  private:
   World& world_;

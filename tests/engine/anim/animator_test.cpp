@@ -333,6 +333,26 @@ TEST(Animator, AnimatorsSharingAControllerAllSeeItsEdits) {
   }
 }
 
+TEST(Animator, ControllersMadePerObjectDoNotPileUp) {
+  // The world keeps resolved controllers for sharing; one made for each object and dropped with
+  // it must be let go again, or a long session grows without bound.
+  VirtualClock clock{0.1};
+  World world{clock};
+  std::vector<GameObject*> objects;
+  for (int i = 0; i < 100; ++i) {
+    auto c = std::make_shared<AnimatorController>();
+    c->layers[0].AddState("Idle", 1.0f, true);
+    GameObject& o = world.CreateObject("pulse");
+    o.AddComponent<Animator>()->SetController(c);
+    objects.push_back(&o);
+  }
+  world.Frame();
+  for (GameObject* o : objects) world.Destroy(*o);
+  world.Frame();
+  world.Frame();
+  EXPECT_LE(AnimatorSystem::Of(world).compiledCount(), 32u);
+}
+
 TEST(Animator, RunsInTheAnimatePhaseOnScaledTime) {
   Rig r;
   r.rx->Listen("Step");

@@ -9,6 +9,26 @@
 
 namespace ash {
 
+// See AnimatorSystem::CompiledFor.
+struct AnimatorCompiled {
+  struct Transition {
+    const AnimatorTransition* t;
+    int to;
+  };
+  struct State {
+    std::vector<Transition> transitions;        // from this state, in list order
+    std::vector<const AnimationEvent*> events;  // by normalized time, stable
+    std::vector<int> curveJoints;               // joint slot of each pose curve
+  };
+  struct Layer {
+    std::vector<Transition> anyState;
+    std::vector<State> states;
+    size_t transitionCount = 0;
+  };
+  std::vector<Layer> layers;
+  std::vector<std::string> joints;  // slot -> joint path
+};
+
 namespace {
 constexpr int kMaxLoopsPerTick = 64;  // a tiny clip on a long frame must not flood events
 
@@ -105,35 +125,37 @@ bool Animator::Warn(const std::string& what, const std::string& n) const {
   return false;
 }
 
-const Animator::CompiledPtr& Animator::CompiledFor(const AnimatorControllerPtr& ctl) {
-  auto stale = [&] {
-    if (!compiled_ || compiled_->layers.size() != ctl->layers.size()) return true;
-    for (size_t i = 0; i < ctl->layers.size(); ++i) {
-      const Compiled::Layer& cl = compiled_->layers[i];
-      const AnimatorLayer& l = ctl->layers[i];
-      if (cl.states.size() != l.states.size() || cl.transitionCount != l.transitions.size()) return true;
-      for (size_t k = 0; k < l.states.size(); ++k)
-        if (cl.states[k].curveJoints.size() != l.states[k].pose.size() ||
-            cl.states[k].events.size() != l.states[k].events.size())
-          return true;
-    }
-    return false;
-  };
-  if (!stale()) return compiled_;
-  auto c = std::make_shared<Compiled>();
+namespace {
+// Whether `c` no longer matches the lists of `ctl`.
+bool Stale(const AnimatorCompiled& c, const AnimatorController& ctl) {
+  if (c.layers.size() != ctl.layers.size()) return true;
+  for (size_t i = 0; i < ctl.layers.size(); ++i) {
+    const AnimatorCompiled::Layer& cl = c.layers[i];
+    const AnimatorLayer& l = ctl.layers[i];
+    if (cl.states.size() != l.states.size() || cl.transitionCount != l.transitions.size()) return true;
+    for (size_t k = 0; k < l.states.size(); ++k)
+      if (cl.states[k].curveJoints.size() != l.states[k].pose.size() ||
+          cl.states[k].events.size() != l.states[k].events.size())
+        return true;
+  }
+  return false;
+}
+
+std::shared_ptr<const AnimatorCompiled> Compile(const AnimatorController& ctl) {
+  auto c = std::make_shared<AnimatorCompiled>();
   auto slot = [&](const std::string& joint) {
     for (size_t j = 0; j < c->joints.size(); ++j)
       if (c->joints[j] == joint) return int(j);
     c->joints.push_back(joint);
     return int(c->joints.size() - 1);
   };
-  for (const AnimatorLayer& l : ctl->layers) {
-    Compiled::Layer& cl = c->layers.emplace_back();
+  for (const AnimatorLayer& l : ctl.layers) {
+    AnimatorCompiled::Layer& cl = c->layers.emplace_back();
     cl.transitionCount = l.transitions.size();
     cl.states.resize(l.states.size());
     for (size_t k = 0; k < l.states.size(); ++k) {
       const AnimatorState& st = l.states[k];
-      Compiled::State& cs = cl.states[k];
+      AnimatorCompiled::State& cs = cl.states[k];
       for (const AnimationEvent& e : st.events) cs.events.push_back(&e);
       std::stable_sort(cs.events.begin(), cs.events.end(),
                        [](auto* a, auto* b) { return a->normalizedTime < b->normalizedTime; });
@@ -151,6 +173,23 @@ const Animator::CompiledPtr& Animator::CompiledFor(const AnimatorControllerPtr& 
         if (l.states[k].name == t.from) cl.states[k].transitions.push_back({&t, to});
     }
   }
+  return c;
+}
+}  // namespace
+
+std::shared_ptr<const AnimatorCompiled> AnimatorSystem::CompiledFor(const AnimatorControllerPtr& ctl) {
+  CompiledEntry& e = compiled_[ctl.get()];
+  if (!e.compiled || Stale(*e.compiled, *ctl)) {
+    e.controller = ctl;
+    e.compiled = Compile(*ctl);
+  }
+  return e.compiled;
+}
+
+const Animator::CompiledPtr& Animator::CompiledFor(const AnimatorControllerPtr& ctl) {
+  // The common case reads only the shared copy and the controller, both hot in the cache.
+  if (compiled_ && compiledController_ == ctl.get() && !Stale(*compiled_, *ctl)) return compiled_;
+  CompiledPtr c = AnimatorSystem::Of(world()).CompiledFor(ctl);
   // Joint slots keep their bindings across a rebuild only when the table is unchanged.
   if (!compiled_ || compiled_->joints != c->joints) {
     for (Bound& b : bound_) RestoreRest(b);
@@ -159,6 +198,7 @@ const Animator::CompiledPtr& Animator::CompiledFor(const AnimatorControllerPtr& 
   pose_.assign(c->joints.size(), JointPose{});
   layerPose_.assign(c->joints.size(), JointPose{});
   compiled_ = std::move(c);
+  compiledController_ = ctl.get();
   return compiled_;
 }
 
@@ -176,6 +216,7 @@ void Animator::SetController(AnimatorControllerPtr c) {
   bound_.clear();
   pose_.clear();
   compiled_.reset();
+  compiledController_ = nullptr;
   controller_ = std::move(c);
   layers_.clear();
   bools_.clear();
@@ -334,8 +375,8 @@ void Animator::EnterState(int layer, int state, float normalizedTime, float fade
 void Animator::Tick(float dt) {
   if (!controller_) return;
   const LifeId id = lifeId();  // copied: an event may destroy this animator
-  const AnimatorControllerPtr ctl = controller_;  // an event may swap it; keep this one alive
-  CompiledFor(ctl);
+  const AnimatorController* ctl = controller_.get();
+  CompiledFor(controller_);
   const float scaled = dt * speed;
   for (size_t i = 0; i < layers_.size(); ++i) {
     const AnimatorLayer& def = ctl->layers[i];
@@ -352,13 +393,19 @@ void Animator::Tick(float dt) {
       if (L.fadeElapsed >= L.fadeDuration) L.prevState = -1;
     }
     if (L.time > L.eventCursor || (L.cursorInclusive && L.time >= L.eventCursor)) {
-      const uint64_t gen = L.generation;
-      const bool completed = FireEvents(int(i), L.eventCursor, L.time, L.cursorInclusive);
-      if (!id.alive()) return;  // destroyed by an event
-      if (controller_ != ctl || !isActiveAndEnabled()) return;  // swapped or switched off by an event
-      if (!completed || layers_[i].generation != gen) continue;  // an event changed the state
-      layers_[i].eventCursor = layers_[i].time;
-      layers_[i].cursorInclusive = false;
+      if (s.events.empty()) {  // most states of a crowd: nothing can fire, nothing can change
+        L.eventCursor = L.time;
+        L.cursorInclusive = false;
+      } else {
+        const AnimatorControllerPtr keep = controller_;  // an event may swap it; `def` stays readable
+        const uint64_t gen = L.generation;
+        const bool completed = FireEvents(int(i), L.eventCursor, L.time, L.cursorInclusive);
+        if (!id.alive()) return;  // destroyed by an event
+        if (controller_ != keep || !isActiveAndEnabled()) return;  // swapped or switched off by an event
+        if (!completed || layers_[i].generation != gen) continue;  // an event changed the state
+        layers_[i].eventCursor = layers_[i].time;
+        layers_[i].cursorInclusive = false;
+      }
     }
     TryTransitions(int(i), prev);
   }
@@ -431,10 +478,10 @@ void Animator::ConsumeTriggers(const AnimatorTransition& t) {
 }
 
 bool Animator::TryTransitions(int layer, float prevTime) {
-  const Compiled::Layer& def = compiled_->layers[size_t(layer)];
+  const AnimatorCompiled::Layer& def = compiled_->layers[size_t(layer)];
   LayerRun& L = layers_[size_t(layer)];
   const AnimatorState& cur = controller_->layers[size_t(layer)].states[size_t(L.state)];
-  for (const Compiled::Transition& ct : def.anyState) {
+  for (const AnimatorCompiled::Transition& ct : def.anyState) {
     const AnimatorTransition& t = *ct.t;
     if (ct.to == L.state && !t.canTransitionToSelf) continue;
     if (t.hasExitTime && !ExitTimeReached(cur, t, prevTime, L.time)) continue;
@@ -443,7 +490,7 @@ bool Animator::TryTransitions(int layer, float prevTime) {
     EnterState(layer, ct.to, std::max(0.0f, t.offset), t.duration);
     return true;
   }
-  for (const Compiled::Transition& ct : def.states[size_t(L.state)].transitions) {
+  for (const AnimatorCompiled::Transition& ct : def.states[size_t(L.state)].transitions) {
     const AnimatorTransition& t = *ct.t;
     if (t.hasExitTime && !ExitTimeReached(cur, t, prevTime, L.time)) continue;
     if (!ConditionsHold(t)) continue;
@@ -458,7 +505,7 @@ void Animator::BuildPose() {
   // Every array is indexed by joint slot and reused from tick to tick (a crowd of animators would
   // otherwise allocate every joint of every animator each frame). A slot no layer touched this
   // tick ends with no channel flag, and counts as unposed.
-  const Compiled& cc = *compiled_;
+  const AnimatorCompiled& cc = *compiled_;
   for (JointPose& p : pose_) p = JointPose{};
   for (size_t i = 0; i < layers_.size(); ++i) {
     const AnimatorLayer& def = controller_->layers[i];
@@ -467,6 +514,10 @@ void Animator::BuildPose() {
     const float w = i == 0 ? 1.0f : std::clamp(def.weight, 0.0f, 1.0f);
     if (w <= 0) continue;
     // This layer's pose: the current state, cross-faded from the previous one while a fade runs.
+    // The base layer blends at weight 1 over the empty pose, which gives its own pose back
+    // unchanged, so it is summed straight into pose_ (a one-layer crowd skips the scratch pass).
+    const bool direct = i == 0;
+    std::vector<JointPose>& into = direct ? pose_ : layerPose_;
     layerTouched_.clear();
     auto add = [&](int stateIndex, float t, float f) {
       const AnimatorState& s = def.states[size_t(stateIndex)];
@@ -475,8 +526,8 @@ void Animator::BuildPose() {
       for (size_t k = 0; k < s.pose.size(); ++k) {
         const JointCurve& c = s.pose[k];
         const int slot = joints[k];
-        JointPose& p = layerPose_[size_t(slot)];
-        if (!p.hasRotation && !p.hasPosition && !p.hasScale) {
+        JointPose& p = into[size_t(slot)];
+        if (!direct && !p.hasRotation && !p.hasPosition && !p.hasScale) {
           p = JointPose{};
           layerTouched_.push_back(slot);
         }
@@ -503,6 +554,7 @@ void Animator::BuildPose() {
       add(L.prevState, L.prevTime, 1 - a);
     }
     add(L.state, L.time, a);
+    if (direct) continue;
     for (const int slot : layerTouched_) {
       JointPose& p = layerPose_[size_t(slot)];
       JointPose& out = pose_[size_t(slot)];
@@ -518,7 +570,7 @@ void Animator::BuildPose() {
 }
 
 void Animator::ApplyPose() {
-  const Compiled& cc = *compiled_;
+  const AnimatorCompiled& cc = *compiled_;
   for (size_t j = 0; j < pose_.size(); ++j) {
     const JointPose& p = pose_[j];
     Bound& b = bound_[j];
@@ -546,7 +598,12 @@ void Animator::ApplyPose() {
 
 void Animator::RestoreRest(Bound& b) {
   if (GameObject* o = b.object.get()) {
-    o->transform().SetLocalPose(b.restPosition, b.restRotation, b.restScale);
+    Transform& t = o->transform();
+    // Already at rest (an unposed joint is restored every tick): leave its subtree's world
+    // matrices current rather than have them all composed again.
+    if (t.localPosition() == b.restPosition && t.localRotation() == b.restRotation && t.localScale() == b.restScale)
+      return;
+    t.SetLocalPose(b.restPosition, b.restRotation, b.restScale);
   }
 }
 
@@ -560,6 +617,13 @@ void AnimatorSystem::Animate(float dt) {
     a->Tick(a->unscaledTime ? world_.time.unscaledDeltaTime : dt);
   }
   std::erase_if(animators_, [](const Ref<Animator>& r) { return !r; });
+  // Controllers made per object (rather than shared) must not pile up: past a few dozen, the
+  // copies that only this table still holds, of controllers nobody else holds, are let go.
+  constexpr size_t kKeptControllers = 32;
+  if (compiled_.size() > kKeptControllers)
+    std::erase_if(compiled_, [](const auto& kv) {
+      return kv.second.controller.use_count() == 1 && kv.second.compiled.use_count() == 1;
+    });
 }
 
 }  // namespace ash

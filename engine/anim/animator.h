@@ -27,6 +27,8 @@
 
 namespace ash {
 
+struct AnimatorCompiled;  // internal: a controller resolved to indices
+
 // A named method call placed on a state's clip.
 struct AnimationEvent {
   float normalizedTime = 0;  // [0, 1] of the clip; fires once per crossing (each loop for a loop)
@@ -200,32 +202,14 @@ class Animator : public Component {
   void ApplyPose();
   bool Warn(const std::string& what, const std::string& name) const;
 
-  // The controller resolved to indices once, so that a tick compares no names: transitions by
-  // source state, events in time order, and every curve's joint as a slot of the pose arrays.
-  // Rebuilt when the controller's lists change size (it is shared data, edited only while set up).
-  struct Compiled {
-    struct Transition {
-      const AnimatorTransition* t;
-      int to;
-    };
-    struct State {
-      std::vector<Transition> transitions;         // from this state, in list order
-      std::vector<const AnimationEvent*> events;   // by normalized time, stable
-      std::vector<int> curveJoints;                // joint slot of each pose curve
-    };
-    struct Layer {
-      std::vector<Transition> anyState;
-      std::vector<State> states;
-      size_t transitionCount = 0;
-    };
-    std::vector<Layer> layers;
-    std::vector<std::string> joints;  // slot -> joint path
-  };
-  using CompiledPtr = std::shared_ptr<const Compiled>;
+  // The controller resolved to indices (see AnimatorSystem::CompiledFor); shared by every
+  // animator of the world that runs the same controller.
+  using CompiledPtr = std::shared_ptr<const AnimatorCompiled>;
   const CompiledPtr& CompiledFor(const AnimatorControllerPtr& ctl);
 
   AnimatorControllerPtr controller_;
   CompiledPtr compiled_;
+  const AnimatorController* compiledController_ = nullptr;  // what compiled_ was made from
   std::vector<LayerRun> layers_;
   std::unordered_map<std::string, bool> bools_;
   // A trigger as its process-wide id and name (the name lives as long as the process).
@@ -265,9 +249,23 @@ class AnimatorSystem : public WorldSystem {
   void Animate(float dt) override;
   size_t count() const { return animators_.size(); }
 
+  // The controller resolved to indices, so that a tick compares no names: transitions by source
+  // state, events in time order, every curve's joint as a slot of the pose arrays. One copy per
+  // controller for the whole world (a crowd of animators reads the same few, which stay in the
+  // cache), rebuilt when the controller's lists change size (it is shared data, edited only
+  // while set up). The world keeps each controller it has seen alive with its copy (beyond a few
+  // dozen, those no animator and nobody else holds any more are dropped in Animate).
+  std::shared_ptr<const AnimatorCompiled> CompiledFor(const AnimatorControllerPtr& ctl);
+  size_t compiledCount() const { return compiled_.size(); }  // controllers resolved and kept
+
  private:
   World& world_;
   std::vector<Ref<Animator>> animators_;
+  struct CompiledEntry {
+    AnimatorControllerPtr controller;  // keeps the key's address from being reused
+    std::shared_ptr<const AnimatorCompiled> compiled;
+  };
+  std::unordered_map<const AnimatorController*, CompiledEntry> compiled_;
 };
 
 }  // namespace ash

@@ -261,8 +261,9 @@ void Component::StopCoroutine(const std::string& name) { world().scheduler.StopB
 void Component::StopAllCoroutines() { world().scheduler.StopAll(this); }
 
 bool Component::HandleMessage(const std::string& name, const std::any& arg) {
-  auto it = messages_.find(name);
-  if (it == messages_.end()) return false;
+  if (!messages_) return false;
+  auto it = messages_->find(name);
+  if (it == messages_->end()) return false;
   auto fn = it->second;  // the handler may re-register itself
   fn(arg);
   return true;
@@ -271,7 +272,7 @@ bool Component::HandleMessage(const std::string& name, const std::any& arg) {
 // --- GameObject ---
 
 GameObject::GameObject(World& world, Scene* scene, std::string n)
-    : name(std::move(n)), world_(&world), scene_(scene), transform_(*this) {}
+    : transform_(*this), name(std::move(n)), world_(&world), scene_(scene) {}
 
 GameObject::~GameObject() { MarkDead(); }
 

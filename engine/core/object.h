@@ -127,6 +127,8 @@ class Transform {
   void Invalidate();  // this and every descendant whose matrix is current
   void ComposeWorld() const;
 
+  // In the order a frame reads them: the links, flags and local pose fill the first 64 bytes,
+  // the world matrix the next 64, the child list (walked on changes only) comes last.
   GameObject* owner_;
   Transform* parent_ = nullptr;
   // A transform whose matrix is not current has no descendant whose matrix is: composing reads
@@ -136,11 +138,11 @@ class Transform {
   mutable bool worldValid_ = false;
   mutable bool childComposed_ = false;
   mutable uint32_t worldStamp_ = 0;
-  std::vector<Transform*> children_;
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 localScale_{1.0f};
   mutable Mat4 world_{1.0f};
+  std::vector<Transform*> children_;
 };
 
 class Component {
@@ -195,17 +197,17 @@ class Component {
 
   // Named methods reachable by send-message and animation events.
   using MessageFn = std::function<void(const std::any&)>;
-  void RegisterMessage(const std::string& name, MessageFn fn) { messages_[name] = std::move(fn); }
+  void RegisterMessage(const std::string& name, MessageFn fn) { Messages()[name] = std::move(fn); }
   template <class T>
   void RegisterMessage(const std::string& name, void (T::*method)()) {
     T* obj = static_cast<T*>(this);
-    messages_[name] = [obj, method](const std::any&) { (obj->*method)(); };
+    Messages()[name] = [obj, method](const std::any&) { (obj->*method)(); };
   }
   template <class T, class A>
   void RegisterMessage(const std::string& name, void (T::*method)(A)) {
     using Arg = std::decay_t<A>;
     T* obj = static_cast<T*>(this);
-    messages_[name] = [obj, method, name](const std::any& a) {
+    Messages()[name] = [obj, method, name](const std::any& a) {
       if (const Arg* v = std::any_cast<Arg>(&a)) (obj->*method)(*v);
       else if constexpr (std::is_arithmetic_v<Arg>) {
         if (const float* f = std::any_cast<float>(&a)) (obj->*method)(Arg(*f));
@@ -216,7 +218,7 @@ class Component {
     };
   }
   bool HandleMessage(const std::string& name, const std::any& arg);
-  bool HasMessage(const std::string& name) const { return messages_.count(name) != 0; }
+  bool HasMessage(const std::string& name) const { return messages_ && messages_->count(name) != 0; }
 
   // Which per-frame callbacks this component's class overrides (set by AddComponent).
   struct Ticks {
@@ -228,10 +230,17 @@ class Component {
   friend class GameObject;
   friend class World;
   void MarkDead();  // the id and the token read dead from here on (idempotent)
+  using MessageTable = std::unordered_map<std::string, MessageFn>;
+  MessageTable& Messages() {
+    if (!messages_) messages_ = std::make_unique<MessageTable>();
+    return *messages_;
+  }
+  // The fields every frame reads (tick lists, handle checks) come first; the base stays small
+  // so that a derived component's own fields share its first cache lines.
   GameObject* object_ = nullptr;
   LifeId id_ = LifeTable::Acquire();
   mutable std::shared_ptr<LifeToken> token_;  // made on first request
-  std::unordered_map<std::string, MessageFn> messages_;
+  std::unique_ptr<MessageTable> messages_;    // made on the first registration
   Ticks ticks_;
   bool enabled_ = true;
   bool awoken_ = false;
@@ -248,9 +257,18 @@ class GameObject {
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
 
+  // Declared first: the layer, the flags and the transform's hot fields share the object's first
+  // cache lines (physics reads the layer of every collider on every sync).
+  int layer = 0;
+
+ private:
+  bool activeSelf_ = true;
+  bool destroyRequested_ = false;
+  Transform transform_;
+
+ public:
   std::string name;
   std::string tag = "Untagged";
-  int layer = 0;
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
@@ -310,14 +328,11 @@ class GameObject {
 
   World* world_;
   Scene* scene_;
-  Transform transform_;
   void MarkDead();  // this object's and its components' ids read dead from here on
   std::vector<std::unique_ptr<Component>> components_;
   LifeId id_ = LifeTable::Acquire();
   mutable std::shared_ptr<LifeToken> token_;  // made on first request
   uint64_t serial_ = 0;
-  bool activeSelf_ = true;
-  bool destroyRequested_ = false;
 };
 
 template <class T, class... Args>

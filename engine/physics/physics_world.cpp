@@ -4,6 +4,7 @@
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <LinearMath/btAabbUtil2.h>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -74,21 +75,30 @@ struct PairKey {
 struct BodyState;
 
 struct ColliderBody {
+  // What every sync reads of every collider comes first (two cache lines); the pose and the
+  // bounds follow for the colliders that moved.
   Collider* collider = nullptr;
+  BodyState* owner = nullptr;  // compound it belongs to
+  std::unique_ptr<btCollisionObject> object;  // used while not part of a compound
+  std::unique_ptr<btCollisionShape> btShape;
+  int layer = 0;
+  uint32_t worldStamp = 0;  // the transform's stamp at the latest sync
+  bool trigger = false;
+  bool inWorld = false;
+  bool builtTrigger = false;  // flags the standalone object was added with
+  ColliderShape shape;
+  // What a moved standalone collider's bounds need, kept here so that a sync reads neither the
+  // Bullet shape nor the proxy: a box's half extents without margin and its margin (the values
+  // btBoxShape::getAabb works from; other shapes ask the shape), and the proxy's current box.
+  bool box = false;
+  btScalar boxMargin = 0;
+  btVector3 boxHalf{0, 0, 0};
+  btVector3 proxyLo{0, 0, 0}, proxyHi{0, 0, 0};
+  Mat4 pose{0.0f};  // world matrix at the latest sync
+  Vec3 scale{1.0f};  // absolute lossy scale the shape was built with
+  int childIndex = -1;
   uint64_t id = 0;
   size_t index = 0;  // in Impl::colliders
-  ColliderShape shape;
-  Vec3 scale{1.0f};  // absolute lossy scale the shape was built with
-  int layer = 0;
-  bool trigger = false;
-  bool builtTrigger = false;  // flags the standalone object was added with
-  std::unique_ptr<btCollisionShape> btShape;
-  std::unique_ptr<btCollisionObject> object;  // used while not part of a compound
-  bool inWorld = false;
-  BodyState* owner = nullptr;  // compound it belongs to
-  int childIndex = -1;
-  Mat4 pose{0.0f};  // world matrix at the latest sync
-  uint32_t worldStamp = 0;  // the transform's stamp at the latest sync
   uint64_t stamp = 0;  // query de-duplication
 };
 
@@ -251,6 +261,24 @@ struct PhysicsWorld::Impl {
   std::vector<ColliderBody*> pendingResolve;
   bool resolveAll = false;
   bool structureDirty = false;  // something registered or left since the latest sync
+
+  // The few colliders a step looks at beyond the bodies, in the order of `colliders` (so that
+  // reports come in the same order as from a walk of all of them): standalone triggers, and
+  // standalone colliders attached to a rigid body (they follow it after the step). Rebuilt after
+  // anything registers, leaves or is resolved again.
+  std::vector<ColliderBody*> triggerList, riderList;
+  bool listsDirty = true;
+  void RefreshLists() {
+    if (!listsDirty) return;
+    triggerList.clear();
+    riderList.clear();
+    for (auto& cb : colliders) {
+      if (cb->owner || !cb->inWorld) continue;
+      if (cb->trigger) triggerList.push_back(cb.get());
+      if (cb->collider->attached_) riderList.push_back(cb.get());
+    }
+    listsDirty = false;
+  }
   uint64_t nextId = 1;
   uint64_t stamp = 0;
 
@@ -313,8 +341,7 @@ struct PhysicsWorld::Impl {
   ~Impl() {
     for (auto& b : bodies)
       if (b->inWorld) dynamics.removeRigidBody(b->body.get());
-    for (auto& c : colliders)
-      if (c->inWorld) dynamics.removeCollisionObject(c->object.get());
+    for (auto& c : colliders) RemoveStandalone(*c);
   }
 
   // --- shapes and poses ---
@@ -357,6 +384,16 @@ struct PhysicsWorld::Impl {
     return btTransform(basis, ToBt(center));
   }
 
+  static void SetShape(ColliderBody& cb, std::unique_ptr<btCollisionShape> shape) {
+    cb.btShape = std::move(shape);
+    cb.box = cb.btShape->getShapeType() == BOX_SHAPE_PROXYTYPE;
+    if (cb.box) {
+      const auto& b = static_cast<const btBoxShape&>(*cb.btShape);
+      cb.boxHalf = b.getHalfExtentsWithoutMargin();
+      cb.boxMargin = b.getMargin();
+    }
+  }
+
   // Reads the collider's transform and parameters; rebuilds the shape when they changed.
   // Returns whether the pose or shape changed.
   bool ReadCollider(ColliderBody& cb, btTransform& pose) {
@@ -368,7 +405,7 @@ struct PhysicsWorld::Impl {
     cb.worldStamp = t.worldStamp();
     if (m == cb.pose && s == cb.shape && cb.btShape) return false;
     if (!Finite(m)) {  // a broken transform: keep the last good pose (or the origin) instead
-      if (!cb.btShape) cb.btShape = MakeShape(cb.shape, Vec3(1));
+      if (!cb.btShape) SetShape(cb, MakeShape(cb.shape, Vec3(1)));
       pose = cb.object ? cb.object->getWorldTransform() : btTransform::getIdentity();
       return false;
     }
@@ -379,7 +416,7 @@ struct PhysicsWorld::Impl {
     pose = VolumePose(cb, m, &scale);
     if (!cb.btShape || shapeChanged || glm::any(glm::greaterThan(glm::abs(scale - cb.scale), Vec3(1e-5f)))) {
       cb.scale = scale;
-      cb.btShape = MakeShape(cb.shape, scale);
+      SetShape(cb, MakeShape(cb.shape, scale));
       if (cb.object) cb.object->setCollisionShape(cb.btShape.get());
       if (cb.owner) cb.owner->dirty = true;
     }
@@ -391,21 +428,24 @@ struct PhysicsWorld::Impl {
   // written (a walking limb is re-boxed every few frames instead of every frame). Rays and
   // contacts still test the exact shape; only the candidate box is larger.
   static constexpr btScalar kBoundsSlack = btScalar(0.08);  // m
-  void UpdateStandaloneBounds(btCollisionObject& o) {
-    btBroadphaseProxy* p = o.getBroadphaseHandle();
-    if (!p) return;
+  void UpdateStandaloneBounds(ColliderBody& cb, const btTransform& pose) {
     btVector3 lo, hi;
-    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    if (cb.box) btTransformAabb(cb.boxHalf, cb.boxMargin, pose, lo, hi);  // as btBoxShape::getAabb
+    else cb.btShape->getAabb(pose, lo, hi);
     const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     lo -= threshold;
     hi += threshold;
-    const btVector3& haveLo = p->m_aabbMin;
-    const btVector3& haveHi = p->m_aabbMax;
+    const btVector3& haveLo = cb.proxyLo;
+    const btVector3& haveHi = cb.proxyHi;
     if (haveLo.x() <= lo.x() && haveLo.y() <= lo.y() && haveLo.z() <= lo.z() && hi.x() <= haveHi.x() &&
         hi.y() <= haveHi.y() && hi.z() <= haveHi.z())
       return;
+    btBroadphaseProxy* p = cb.object->getBroadphaseHandle();
+    if (!p) return;
     const btVector3 slack(kBoundsSlack, kBoundsSlack, kBoundsSlack);
-    broadphase.setAabb(p, lo - slack, hi + slack, &dispatcher);
+    cb.proxyLo = lo - slack;
+    cb.proxyHi = hi + slack;
+    broadphase.setAabb(p, cb.proxyLo, cb.proxyHi, &dispatcher);
   }
 
   // --- membership ---
@@ -436,18 +476,27 @@ struct PhysicsWorld::Impl {
     if (cb.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     cb.object->setCollisionFlags(flags);
     cb.object->setActivationState(ISLAND_SLEEPING);  // bounds are refreshed by hand when it moves
-    dynamics.addCollisionObject(cb.object.get(), LayerBit(cb.layer), -1);
+    // Only the broadphase knows a standalone collider: rays, contact tests and the step's pairs
+    // all find it through its proxy, while the collision world's object list (which every step
+    // walks several times over) holds only the rigid bodies. A crowd's limbs cost a step nothing.
+    cb.btShape->getAabb(pose, cb.proxyLo, cb.proxyHi);
+    cb.object->setBroadphaseHandle(broadphase.createProxy(cb.proxyLo, cb.proxyHi, cb.btShape->getShapeType(),
+                                                          cb.object.get(), LayerBit(cb.layer), -1, &dispatcher));
     cb.inWorld = true;
     cb.builtTrigger = cb.trigger;
   }
 
   void RemoveStandalone(ColliderBody& cb) {
     if (!cb.inWorld) return;
-    dynamics.removeCollisionObject(cb.object.get());
+    if (btBroadphaseProxy* p = cb.object->getBroadphaseHandle()) {
+      broadphase.destroyProxy(p, &dispatcher);  // drops its pairs (and their manifolds) too
+      cb.object->setBroadphaseHandle(nullptr);
+    }
     cb.inWorld = false;
   }
 
   void Resolve(ColliderBody& cb) {
+    listsDirty = true;
     Collider& c = *cb.collider;
     cb.trigger = c.isTrigger;
     cb.layer = c.gameObject().layer;
@@ -698,6 +747,7 @@ void PhysicsWorld::RegisterCollider(Collider& c) {
   impl_->pendingResolve.push_back(cb.get());
   impl_->colliders.push_back(std::move(cb));
   impl_->structureDirty = true;
+  impl_->listsDirty = true;
 }
 
 void PhysicsWorld::UnregisterCollider(Collider& c) {
@@ -720,6 +770,7 @@ void PhysicsWorld::UnregisterCollider(Collider& c) {
   c.body_ = nullptr;
   c.attached_ = nullptr;
   impl_->structureDirty = true;
+  impl_->listsDirty = true;
 }
 
 void PhysicsWorld::RegisterBody(Rigidbody& rb) {
@@ -733,6 +784,7 @@ void PhysicsWorld::RegisterBody(Rigidbody& rb) {
   impl_->bodies.push_back(std::move(b));
   impl_->resolveAll = true;
   impl_->structureDirty = true;
+  impl_->listsDirty = true;
 }
 
 void PhysicsWorld::UnregisterBody(Rigidbody& rb) {
@@ -753,6 +805,7 @@ void PhysicsWorld::UnregisterBody(Rigidbody& rb) {
   rb.state_ = nullptr;
   impl_->resolveAll = true;
   impl_->structureDirty = true;
+  impl_->listsDirty = true;
 }
 
 void PhysicsWorld::SyncTransforms() {
@@ -778,7 +831,7 @@ void PhysicsWorld::SyncTransforms() {
     btTransform pose;
     if (cb.inWorld && im.ReadCollider(cb, pose)) {
       cb.object->setWorldTransform(pose);
-      im.UpdateStandaloneBounds(*cb.object);
+      im.UpdateStandaloneBounds(cb, pose);
     }
   }
   for (auto& owned : im.bodies) {
@@ -796,14 +849,15 @@ void PhysicsWorld::SyncAfterStep() {
   // Only dynamic bodies moved during the step: their compounds moved with them inside Bullet,
   // so what is left to follow are the standalone colliders (triggers) that ride on them.
   Impl& im = *impl_;
-  for (auto& owned : im.colliders) {
-    ColliderBody& cb = *owned;
+  im.RefreshLists();
+  for (ColliderBody* rider : im.riderList) {
+    ColliderBody& cb = *rider;
     const Rigidbody* rb = cb.collider->attached_;
     if (cb.owner || !cb.inWorld || !rb || !rb->state_ || rb->state_->kinematic) continue;
     btTransform pose;
     if (im.ReadCollider(cb, pose)) {
       cb.object->setWorldTransform(pose);
-      im.dynamics.updateSingleAabb(cb.object.get());
+      im.UpdateStandaloneBounds(cb, pose);
     }
   }
   syncedEpoch_ = epoch_;
@@ -905,8 +959,9 @@ void PhysicsWorld::Simulate(float dt) {
 
   // Triggers: every collider touching each trigger, once per pair.
   im.triggerPairs.clear();
-  for (auto& owned : im.colliders) {
-    ColliderBody& trig = *owned;
+  im.RefreshLists();
+  for (ColliderBody* listed : im.triggerList) {
+    ColliderBody& trig = *listed;
     if (!trig.trigger || !trig.inWorld) continue;
     im.touching.clear();
     TouchTest test;

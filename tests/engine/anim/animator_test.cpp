@@ -305,6 +305,54 @@ TEST(Animator, PoseIsRebuiltEachTickAcrossLayersAndFades) {
   EXPECT_NEAR(glm::angle(r.obj.transform().Find("Arm")->localRotation()), 0.0f, 1e-4f);
 }
 
+TEST(Animator, AnimatorsSharingAControllerAllSeeItsEdits) {
+  // A world resolves a controller once for all its animators; an edit made while they run (set-up
+  // code adding states) must reach every one of them, not only the first to notice it.
+  VirtualClock clock{0.1};
+  World world{clock};
+  auto c = std::make_shared<AnimatorController>();
+  c->AddTrigger("Go");
+  c->layers[0].AddState("Idle", 1.0f, true);
+  std::vector<Animator*> anims;
+  std::vector<GameObject*> arms;
+  for (int i = 0; i < 2; ++i) {
+    GameObject& o = world.CreateObject("zombie");
+    arms.push_back(&world.CreateObject("Arm", &o.transform()));
+    anims.push_back(o.AddComponent<Animator>());
+    anims.back()->SetController(c);
+    anims.back()->Tick(0.1f);
+  }
+  AnimatorState& wave = c->layers[0].AddState("Wave", 1.0f, true);
+  wave.pose.push_back({"Arm", JointCurve::Channel::Rotation, {{0.0f, Vec3(30, 0, 0)}, {1.0f, Vec3(30, 0, 0)}}});
+  c->layers[0].AddTransition("Idle", "Wave").WhenTrigger("Go");
+  for (int i = 0; i < 2; ++i) {
+    anims[size_t(i)]->SetTrigger("Go");
+    anims[size_t(i)]->Tick(0.1f);
+    EXPECT_TRUE(anims[size_t(i)]->GetCurrentAnimatorStateInfo(0).IsName("Wave")) << "animator " << i;
+    EXPECT_NEAR(arms[size_t(i)]->transform().localEulerAngles().x, 30.0f, 1e-3f) << "animator " << i;
+  }
+}
+
+TEST(Animator, ControllersMadePerObjectDoNotPileUp) {
+  // The world keeps resolved controllers for sharing; one made for each object and dropped with
+  // it must be let go again, or a long session grows without bound.
+  VirtualClock clock{0.1};
+  World world{clock};
+  std::vector<GameObject*> objects;
+  for (int i = 0; i < 100; ++i) {
+    auto c = std::make_shared<AnimatorController>();
+    c->layers[0].AddState("Idle", 1.0f, true);
+    GameObject& o = world.CreateObject("pulse");
+    o.AddComponent<Animator>()->SetController(c);
+    objects.push_back(&o);
+  }
+  world.Frame();
+  for (GameObject* o : objects) world.Destroy(*o);
+  world.Frame();
+  world.Frame();
+  EXPECT_LE(AnimatorSystem::Of(world).compiledCount(), 32u);
+}
+
 TEST(Animator, RunsInTheAnimatePhaseOnScaledTime) {
   Rig r;
   r.rx->Listen("Step");

@@ -106,6 +106,7 @@ struct RenderSystem::GpuTexture {
   uint64_t version = ~0ull;
   unsigned id = 0;
   int width = 0, height = 0;
+  bool coverageOnly = false;
 };
 
 struct RenderSystem::LitVariant {
@@ -421,7 +422,7 @@ RenderSystem::GpuMesh* RenderSystem::MeshFor(const MeshPtr& mesh) {
 unsigned RenderSystem::TextureFor(const Texture2D* tex, const TexturePtr& keepAlive) {
   if (tex) const_cast<Texture2D*>(tex)->Ready();  // a picture painted on first use
   if (!tex || tex->width <= 0 || tex->height <= 0 ||
-      tex->rgba.size() < size_t(tex->width) * size_t(tex->height) * 4)
+      tex->rgba.size() < size_t(tex->width) * size_t(tex->height) * (tex->coverageOnly ? 1 : 4))
     return 0;
   auto& slot = textures_[tex];
   if (slot && slot->owner.lock() != keepAlive) {
@@ -441,12 +442,20 @@ unsigned RenderSystem::TextureFor(const Texture2D* tex, const TexturePtr& keepAl
   glBindTexture(GL_TEXTURE_2D, slot->id);
   if (slot->version != tex->version) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (slot->width == tex->width && slot->height == tex->height)
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tex->width, tex->height, GL_RGBA, GL_UNSIGNED_BYTE, tex->rgba.data());
-    else
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width, tex->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, tex->rgba.data());
+    // A coverage image stays one byte a pixel on the GPU side too and samples as white with
+    // that alpha.
+    const GLenum format = tex->coverageOnly ? GL_RED : GL_RGBA;
+    if (slot->width == tex->width && slot->height == tex->height && slot->coverageOnly == tex->coverageOnly) {
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tex->width, tex->height, format, GL_UNSIGNED_BYTE, tex->rgba.data());
+    } else {
+      glTexImage2D(GL_TEXTURE_2D, 0, tex->coverageOnly ? GL_R8 : GL_RGBA8, tex->width, tex->height, 0, format,
+                   GL_UNSIGNED_BYTE, tex->rgba.data());
+      const GLint white[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED}, plain[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+      glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, tex->coverageOnly ? white : plain);
+    }
     slot->width = tex->width;
     slot->height = tex->height;
+    slot->coverageOnly = tex->coverageOnly;
     slot->version = tex->version;
     const_cast<Texture2D*>(tex)->gpuId = slot->id;
     const_cast<Texture2D*>(tex)->gpuVersion = tex->version;

@@ -8,9 +8,11 @@
 // keep a screenshot of the last frame of each run.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/audio/audio.h"
 #include "engine/platform/frontend.h"
@@ -61,7 +63,12 @@ void BM_LevelFrame1280x720(benchmark::State& state) {
   auto world = std::make_unique<World>(clock, 1);
   World& w = *world;
   std::string error;
-  auto frontend = CreateWindowFrontend(FrontendOptions{}, w, &error);
+  std::unique_ptr<Frontend> frontend;
+  // A loaded X server now and then refuses one connection: try again before giving up.
+  for (int attempt = 0; attempt < 4 && !frontend; ++attempt) {
+    if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    frontend = CreateWindowFrontend(FrontendOptions{}, w, &error);
+  }
   if (!frontend) {
     state.SkipWithError(("no window (run under tests/xvfb-exec.sh): " + error).c_str());
     PlayerPrefs::Bind(nullptr);
@@ -100,6 +107,7 @@ void BM_LevelFrame1280x720(benchmark::State& state) {
     }
     w.time.drawFrame = true;
   }
+  RenderQuality::SetLevel(int(state.range(1)));  // the level applied the stored setting when it loaded
   auto frame = [&] {
     KeepPlayerAlive();
     frontend->PumpEvents();

@@ -79,6 +79,8 @@ class LevelSim {
     PlayerPrefs::Bind(prefs_.get());
     world_ = std::make_unique<World>(clock_, 1);
     World& w = *world_;
+    w.time.headless = true;  // as the headless game: nothing is drawn, so only what plays is measured
+    w.time.drawFrame = false;
     SetupGameMixer(AudioSystem::Of(w).mixer);
     if (wave == Wave::MixedAndFiring) InputSystem::Of(w);  // the bot fires through the input path, as headless runs do
     MC::MissionTAsk mission;

@@ -119,6 +119,10 @@ int RunApp(const AppOptions& options, const GameSetup& setup) {
     Canvas::screenSize = {float(options.width), float(options.height)};
     InputSystem::Of(world);  // bots and tests press buttons through the same input path
   }
+  // Without a window no frame is ever drawn: what only places things on the screen skips.
+  const bool drawn = frontend != nullptr;
+  world.time.drawFrame = drawn;
+  world.time.headless = !drawn;
   // Headless runs show no picture and play no sound: their video players are the null player
   // (prepared and playing at once), so nothing is decoded and FFmpeg is never loaded. The splash
   // runs on its own timers, so its timing on the virtual clock is the same.
@@ -201,10 +205,10 @@ int RunApp(const AppOptions& options, const GameSetup& setup) {
       }
       for (int i = 0; i < frames && running; ++i) {
         const bool last = i + 1 == frames;
-        world.time.drawFrame = last;
+        world.time.drawFrame = drawn && last;
         running = frame(last);
       }
-      world.time.drawFrame = true;
+      world.time.drawFrame = drawn;
     }
   }
   world.trace.Emit("quit");

@@ -63,8 +63,12 @@ struct Time {
   bool inFixedStep = false;        // deltaTime reads fixedDeltaTime while true
   Clock* clock = nullptr;
 
-  // False while a window catches up with real time: this frame is stepped but not drawn.
+  // False when this frame is stepped but not drawn: a window catching up with real time, or a
+  // run without a window.
   bool drawFrame = true;
+  // A run without a window (set by the app): no frame is ever drawn nor any sound heard, so
+  // what is only seen or heard (effects, debris) may skip its work. Never changes the game.
+  bool headless = false;
 
   // Frame pacing requests (the window front end applies them): -1 = no cap.
   int targetFrameRate = -1;

@@ -28,12 +28,15 @@ float WrapDegrees(float d) {
 }
 
 
+Ref<GameObject> Below(fps::DamageHandler& z, const char* name) {
+  Transform* t = z.transform().FindDeep(name);
+  return t ? t->gameObject().self() : Ref<GameObject>();
+}
+
 // The head while it is still on, else the chest.
-Vec3 AimPoint(fps::DamageHandler& z) {
-  for (const char* part : {"Head", "Torso"})
-    if (Transform* t = z.transform().FindDeep(part); t && t->gameObject().activeInHierarchy()) {
-      return t->position();
-    }
+Vec3 AimPoint(const fps::DamageHandler& z, const Ref<GameObject>& head, const Ref<GameObject>& torso) {
+  for (const Ref<GameObject>* part : {&head, &torso})
+    if (const GameObject* o = part->get(); o && o->activeInHierarchy()) return o->transform().position();
   return z.transform().position() + Vec3(0, 1.2f, 0);
 }
 
@@ -41,42 +44,56 @@ Vec3 AimPoint(fps::DamageHandler& z) {
 
 void LevelBot::Start() { startTime_ = time().time; }
 
+const LevelBot::PlayerParts& LevelBot::Parts(GameObject& player) {
+  if (parts_.player.get() != &player || !parts_.camera) {
+    parts_ = PlayerParts{};
+    parts_.player = player.self();
+    if (auto* h = player.GetComponent<fps::PlayerDamageHandler>()) parts_.health = h->self<fps::PlayerDamageHandler>();
+    if (auto* l = player.GetComponent<fps::PlayerLook>()) parts_.look = l->self<fps::PlayerLook>();
+    if (auto* e = player.GetComponent<fps::PlayerEventHandler>()) parts_.events = e->self<fps::PlayerEventHandler>();
+    if (Transform* cam = player.transform().Find("FirstPersonCamera")) parts_.camera = cam->gameObject().self();
+  }
+  return parts_;
+}
+
 // The live zombies: damage handlers with health left on the zombies' layer, in creation order.
 // Every new object is looked at once for handlers; the list keeps them until they are gone.
-std::vector<fps::DamageHandler*> LevelBot::LiveZombies() {
+std::vector<const LevelBot::Tracked*> LevelBot::LiveZombies() {
   world().ForEachObjectCreatedAfter(objectsSeen_, [this](GameObject& o) {
-    for (fps::DamageHandler* h : o.GetComponents<fps::DamageHandler>()) handlers_.push_back(h->self<fps::DamageHandler>());
+    for (fps::DamageHandler* h : o.GetComponents<fps::DamageHandler>())
+      tracked_.push_back({h->self<fps::DamageHandler>(), Below(*h, "Head"), Below(*h, "Torso")});
   });
   objectsSeen_ = world().objectsCreated();
-  std::erase_if(handlers_, [](const Ref<fps::DamageHandler>& h) { return !h; });
-  std::vector<fps::DamageHandler*> out;
-  for (const Ref<fps::DamageHandler>& r : handlers_) {
-    fps::DamageHandler* h = r.get();
+  std::erase_if(tracked_, [](const Tracked& t) { return !t.health; });
+  std::vector<const Tracked*> out;
+  for (const Tracked& t : tracked_) {
+    fps::DamageHandler* h = t.health.get();
     if (h->gameObject().layer == kZombieLayer && h->health > 0 && !h->gameObject().destroyed() &&
         h->isActiveAndEnabled())
-      out.push_back(h);
+      out.push_back(&t);
   }
   return out;
 }
 
-void LevelBot::Aim(const std::vector<fps::DamageHandler*>& zombies, float& yawError, float& pitchError,
+void LevelBot::Aim(const std::vector<const Tracked*>& zombies, float& yawError, float& pitchError,
                    bool& hasTarget) {
   hasTarget = false;
   Gameplay* gp = Gameplay::instance.get();
   if (!gp || !gp->player) return;
-  auto* look = gp->player->GetComponent<fps::PlayerLook>();
-  Transform* cam = gp->player->transform().Find("FirstPersonCamera");
-  if (!look || !cam) return;
+  const PlayerParts& parts = Parts(*gp->player);
+  GameObject* camera = parts.camera.get();
+  if (!parts.look || !camera) return;
+  const Transform* cam = &camera->transform();
   const Vec3 eye = cam->position();
-  fps::DamageHandler* best = nullptr;
+  const Tracked* best = nullptr;
   float bestDist = 1e9f;
-  for (fps::DamageHandler* z : zombies) {
-    const float d = glm::length(z->transform().position() - eye);
+  for (const Tracked* z : zombies) {
+    const float d = glm::length(z->health->transform().position() - eye);
     if (d < bestDist) bestDist = d, best = z;
   }
   if (!best) return;
   targetDistance_ = bestDist;
-  const Vec3 to = AimPoint(*best) - eye;
+  const Vec3 to = AimPoint(*best->health, best->head, best->torso) - eye;
   const float horiz = std::sqrt(to.x * to.x + to.z * to.z);
   const float wantYaw = glm::degrees(std::atan2(to.x, to.z));
   const float wantPitch = -glm::degrees(std::atan2(to.y, horiz));  // positive looks down
@@ -122,15 +139,19 @@ void LevelBot::Update() {
   if (!gp || !gp->player) return;
   const float now = time().unscaledTime;
 
+  const PlayerParts& parts = Parts(*gp->player);
   // Track damage taken for the balance report.
-  if (auto* hp = gp->player->GetComponent<fps::PlayerDamageHandler>()) {
+  if (auto* hp = parts.health.get()) {
     if (lastHealth_ >= 0 && hp->health < lastHealth_) damageTaken_ += lastHealth_ - hp->health;
     lastHealth_ = hp->health;
     // Heal when hurt, through the health-kit button.
-    if (!done_ && hp->health > 0 && hp->health < 0.45f * hp->maxHealth && now >= nextHeal_ &&
-        PlayerPrefs::GetInt(Utility::HEALTHKIT, 0) > 0) {
-      hands_.Tap(world(), "HealthKit");
-      nextHeal_ = now + 2.0f;
+    if (!done_ && hp->health > 0 && hp->health < 0.45f * hp->maxHealth && now >= nextHeal_ && !noHealthKits_) {
+      if (PlayerPrefs::GetInt(Utility::HEALTHKIT, 0) > 0) {
+        hands_.Tap(world(), "HealthKit");
+        nextHeal_ = now + 2.0f;
+      } else {
+        noHealthKits_ = true;
+      }
     }
   }
 
@@ -169,9 +190,11 @@ void LevelBot::Update() {
   float yawErr = 0, pitchErr = 0;
   bool target = false;
   Aim(zombies, yawErr, pitchErr, target);
-  if (std::getenv("ASH_BOT_DEBUG") && time().frameCount % 60 == 0) {
+  static const bool debug = std::getenv("ASH_BOT_DEBUG") != nullptr;
+  if (debug && time().frameCount % 60 == 0) {
     std::string zs;
-    for (auto* z : zombies) {
+    for (const Tracked* t : zombies) {
+      const fps::DamageHandler* z = t->health.get();
       const Vec3 p = z->transform().position();
       zs += fmt::format(" ({:.1f},{:.1f},{:.1f} hp {:.0f})", p.x, p.y, p.z, z->health);
     }
@@ -188,8 +211,8 @@ void LevelBot::Update() {
       const Vec3 e = cam->position();
       log::info("bot: eye ({:.2f},{:.2f},{:.2f})", e.x, e.y, e.z);
     }
-    for (auto* z : zombies)
-      for (const char* part : {"Head", "Torso"})
+    for (const Tracked* t : zombies)
+      for (const fps::DamageHandler* z = t->health.get(); const char* part : {"Head", "Torso"})
         if (Transform* t = z->transform().FindDeep(part))
           log::info("bot:   {} {} active {} at ({:.2f},{:.2f},{:.2f})", z->gameObject().name, part, t->gameObject().activeInHierarchy(),
                     t->position().x, t->position().y, t->position().z);
@@ -207,7 +230,7 @@ void LevelBot::Update() {
   }
 
   // Far targets are taken through the sights (steadier shots); near ones from the hip.
-  if (auto* events = gp->player->GetComponent<fps::PlayerEventHandler>()) {
+  if (auto* events = parts.events.get()) {
     const bool wantZoom = targetDistance_ > zoomDistance;
     if (wantZoom != events->zoom.Active() && now >= nextZoom_) {
       hands_.Tap(world(), "Zoom");
@@ -229,14 +252,18 @@ void LevelBot::Update() {
   if (now >= nextGrenade_ && grenadeBackAt_ < 0) {
     int crowd = 0;
     const Vec3 me = gp->player->transform().position();
-    for (auto* z : zombies) {
-      const float d = glm::length(z->transform().position() - me);
+    for (const Tracked* z : zombies) {
+      const float d = glm::length(z->health->transform().position() - me);
       if (d > 5 && d < 16) ++crowd;
     }
-    if (crowd >= 3 && PlayerPrefs::GetInt(Utility::GRANADE, 0) > 0) {
-      hands_.Tap(world(), "Weapon3");
-      grenadeBackAt_ = now + 1.2f;
-      nextGrenade_ = now + 8.0f;
+    if (crowd >= 3 && !noGrenades_) {
+      if (PlayerPrefs::GetInt(Utility::GRANADE, 0) > 0) {
+        hands_.Tap(world(), "Weapon3");
+        grenadeBackAt_ = now + 1.2f;
+        nextGrenade_ = now + 8.0f;
+      } else {
+        noGrenades_ = true;
+      }
     }
   }
 
@@ -246,7 +273,7 @@ void LevelBot::Update() {
   // Shots that stop landing mean an empty magazine (or a blocked line): reload, then try the
   // other gun.
   float healthLeft = 0;
-  for (auto* z : zombies) healthLeft += z->health;
+  for (const Tracked* z : zombies) healthLeft += z->health->health;
   if (healthLeft < lastZombieHealth_ - 0.01f || !onTarget) lastProgress_ = now;
   lastZombieHealth_ = healthLeft;
   if (onTarget && now - lastProgress_ > 2.5f && now >= nextReload_) {

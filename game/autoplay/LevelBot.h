@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "game/autoplay/BotHands.h"
 #include "kits/fps/damage.h"
+#include "kits/fps/player.h"
 
 struct LevelResult {
   bool valid = false;
@@ -32,8 +33,24 @@ class LevelBot : public ash::Component {
   void Update() override;
 
  private:
-  std::vector<ash::fps::DamageHandler*> LiveZombies();
-  void Aim(const std::vector<ash::fps::DamageHandler*>& zombies, float& yawError, float& pitchError, bool& hasTarget);
+  // A zombie the bot has seen: its damage handler, and what it aims at (the head while it is
+  // on, else the chest), looked up once.
+  struct Tracked {
+    ash::Ref<ash::fps::DamageHandler> health;
+    ash::Ref<ash::GameObject> head, torso;
+  };
+  // The player's parts the bot reads every frame, looked up once per player object.
+  struct PlayerParts {
+    ash::Ref<ash::GameObject> player;
+    ash::Ref<ash::fps::PlayerDamageHandler> health;
+    ash::Ref<ash::fps::PlayerLook> look;
+    ash::Ref<ash::fps::PlayerEventHandler> events;
+    ash::Ref<ash::GameObject> camera;  // "FirstPersonCamera"
+  };
+
+  std::vector<const Tracked*> LiveZombies();
+  const PlayerParts& Parts(ash::GameObject& player);
+  void Aim(const std::vector<const Tracked*>& zombies, float& yawError, float& pitchError, bool& hasTarget);
   void PressButtonNamed(const std::string& path);
   void Finish(const std::string& result);
 
@@ -53,6 +70,10 @@ class LevelBot : public ash::Component {
   float targetDistance_ = 0;
   float nextZoom_ = 0;
   bot::Hands hands_;
-  std::vector<ash::Ref<ash::fps::DamageHandler>> handlers_;  // every damage handler seen, until gone
-  uint64_t objectsSeen_ = 0;  // World::objectsCreated() when handlers_ was last brought up to date  // the device the decisions go through (--autoplay-device)
+  std::vector<Tracked> tracked_;  // every damage handler seen, in creation order, until gone
+  uint64_t objectsSeen_ = 0;      // World::objectsCreated() when tracked_ was last brought up to date
+  PlayerParts parts_;
+  // The store's grenade and health-kit counts only fall during a level (the bot never shops),
+  // so once one reads none it is not asked again.
+  bool noGrenades_ = false, noHealthKits_ = false;
 };

@@ -83,25 +83,32 @@ void LevelHud::LateUpdate() {
     ShowResults();
     return;
   }
-  ShowSlots();
-  ShowAmmo();
+  // What happened, noted with its time, every frame; the boss's announcements start on time.
   WatchHits(now);
   WatchPlayer(now);
+  ShowBoss(now);
+  ExpireMarker(now);
+  // The rest only writes what the screen shows (texts, colours, where the counters and the
+  // zombies' bars sit), all of it worked out afresh from the game each time: a frame that is not
+  // drawn (none is without a window) skips it and leaves nothing behind for the next drawn one.
+  if (!time().drawFrame) return;
+  const std::vector<ash::GameObject*> weapons =
+      level->m_weaponhandler ? level->m_weaponhandler->Weapons() : std::vector<ash::GameObject*>();
+  ShowSlots(weapons);
+  ShowAmmo(weapons);
   ShowHealth(now);
   LayOutKillCounters();
   ShowKillCounters();
-  ShowBoss(now);
   ShowFeedback(now);
   PlaceBars();
 }
 
 // --- slots and ammunition ---
 
-int LevelHud::SlotAmmo(int number, int* spare) const {
+int LevelHud::SlotAmmo(const std::vector<ash::GameObject*>& weapons, int number, int* spare) const {
   *spare = 0;
   Gameplay* gp = level.get();
   if (!gp || !gp->m_weaponhandler || !gp->m_Inventory) return -1;
-  const std::vector<ash::GameObject*> weapons = gp->m_weaponhandler->Weapons();
   if (number < 1 || size_t(number) > weapons.size()) return -1;
   auto* weapon = weapons[size_t(number - 1)]->GetComponentInChildren<ash::fps::Weapon>(true);
   if (!weapon || !weapon->itemType || !weapon->itemType->isUnitBank()) return -1;
@@ -110,19 +117,19 @@ int LevelHud::SlotAmmo(int number, int* spare) const {
   return item ? item->bankCount : 0;
 }
 
-void LevelHud::ShowSlots() {
+void LevelHud::ShowSlots(const std::vector<ash::GameObject*>& weapons) {
   for (size_t i = 0; i < slots.size(); ++i) {
     const bool current = i < level->weaponSelectedList.size() && level->weaponSelectedList[i] &&
                          level->weaponSelectedList[i]->gameObject().activeSelf();
     SetColor(slots[i].face.get(), current ? ash::Color::white() : kSlotDim);
     if (i == 2) continue;  // the grenade count is the level's own granadeNO
     int spare = 0;
-    const int magazine = SlotAmmo(int(i) + 1, &spare);
+    const int magazine = SlotAmmo(weapons, int(i) + 1, &spare);
     SetText(slots[i].ammo, magazine < 0 ? std::string() : AmmoLine(magazine, spare, false));
   }
 }
 
-void LevelHud::ShowAmmo() {
+void LevelHud::ShowAmmo(const std::vector<ash::GameObject*>& weapons) {
   ash::Text* text = ammoText.get();
   if (!text || !level->m_weaponhandler) return;
   const int number = level->m_weaponhandler->currentWeapon();
@@ -132,7 +139,7 @@ void LevelHud::ShowAmmo() {
     return;
   }
   int spare = 0;
-  const int magazine = SlotAmmo(number, &spare);
+  const int magazine = SlotAmmo(weapons, number, &spare);
   if (magazine < 0) {
     SetText(ammoText, "");
     return;

@@ -8,7 +8,9 @@
 // It only reads the simulation (the level manager, the kit's weapons and inventory, health of
 // the player and of the zombies the level reports with TrackEnemy) and writes interface objects
 // and the bars' screen placement: no trace events, no random draws, no stored values. Timers run
-// on unscaled time, so the last kill's slow motion does not stretch them.
+// on unscaled time, so the last kill's slow motion does not stretch them. A frame that is not
+// drawn (Time::drawFrame false: a window catching up, or no window at all) only notes what
+// happened; what the screen shows is written on the next drawn one.
 //
 // Facets: LevelHud.cpp (slots, ammunition, health, kill counters, boss, result rows),
 // LevelHud_feedback.cpp (hit marker, damage arcs, announcements), LevelHud_bars.cpp (the
@@ -92,18 +94,24 @@ class LevelHud : public ash::Component {
   };
 
   // LevelHud.cpp
-  void ShowSlots();
-  void ShowAmmo();
+  // `weapons`: the weapon handler's list, in slot order (WeaponHandler::Weapons, read once a frame).
+  void ShowSlots(const std::vector<ash::GameObject*>& weapons);
+  void ShowAmmo(const std::vector<ash::GameObject*>& weapons);
   void ShowHealth(float now);
   void LayOutKillCounters();
   void ShowKillCounters();
   void ShowBoss(float now);
   void ShowResults();
-  int SlotAmmo(int number, int* spare) const;  // magazine of weapon `number`, -1 when it has none
+  // Magazine of weapon `number` (1-based in `weapons`), -1 when it has none.
+  int SlotAmmo(const std::vector<ash::GameObject*>& weapons, int number, int* spare) const;
   // LevelHud_feedback.cpp
   void WatchHits(float now);
   void WatchPlayer(float now);
   void ShowFeedback(float now);
+  bool FeedbackCovered() const;  // a panel (pause, popup, shop) over the view: the feedback waits
+  // The marker's end, noted every frame, drawn or not: a hit never replaces a kill marker that
+  // still shows (WatchHits), so when it ends must not wait for a drawn frame.
+  void ExpireMarker(float now);
   void Announce(const std::string& text, ash::Color color, float now);
   float AttackerBearing() const;  // degrees to the right of the view; NaN when unknown
   // LevelHud_bars.cpp

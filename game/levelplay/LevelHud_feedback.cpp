@@ -101,13 +101,20 @@ void LevelHud::Announce(const std::string& text, ash::Color color, float now) {
   Show(t, true);
 }
 
+bool LevelHud::FeedbackCovered() const {
+  for (const auto* panel : {&level->pauseMenu, &level->granadePopup, &level->medikitPopup, &level->shopPage})
+    if (*panel && (*panel)->activeSelf()) return true;
+  return false;
+}
+
+void LevelHud::ExpireMarker(float now) {
+  if (hitMarker && !FeedbackCovered() && markerUntil_ - now <= 0) marker_ = Marker::None;
+}
+
 void LevelHud::ShowFeedback(float now) {
   // Under the pause menu, a popup or the shop the view's feedback would show through their
   // panels: it waits (its timers run on).
-  bool covered = false;
-  for (const auto* panel : {&level->pauseMenu, &level->granadePopup, &level->medikitPopup, &level->shopPage})
-    covered = covered || (*panel && (*panel)->activeSelf());
-  if (covered) {
+  if (FeedbackCovered()) {
     Show(hitMarker.get(), false);
     for (const auto& arc : damageArcs) Show(arc.get(), false);
     Show(announcement.get(), false);

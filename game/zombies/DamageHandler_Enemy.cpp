@@ -17,14 +17,15 @@ void DamageHandler_Enemy::Update() {
   ash::GameObject* player = Player.get();
   if (!agent || !agent->isActiveAndEnabled() || !player) return;
   ash::Animator* anim = animator_.get();
+  static const int kAttack = ash::Animator::ParameterId("Attack");  // set every frame in reach
   const float distance = glm::distance(transform().position(), player->transform().position());
   if (distance < AttackDistance) {
     agent->SetDestination(player->transform().position());
-    if (anim) anim->SetTrigger("Attack");
+    if (anim) anim->SetTrigger(kAttack);
   } else {
     agent->SetDestination(transform().position());
   }
-  if (distance < kCloseRange && anim) anim->SetTrigger("Attack");
+  if (distance < kCloseRange && anim) anim->SetTrigger(kAttack);
 }
 
 void DamageHandler_Enemy::Damage(const ash::fps::DamageInfo& info) {

@@ -42,7 +42,7 @@ void DamageHandler_Zombie::Awake() {
 
 void DamageHandler_Zombie::Update() {
   ash::Image* bar = healthbar.get();
-  if (!bar) return;
+  if (!bar || !time().drawFrame) return;  // only turns what is drawn
   if (ash::GameObject* player = LevelReport::CurrentPlayer()) bar->transform().LookAt(player->transform().position());
 }
 

@@ -199,7 +199,7 @@ Quat UpTo(const Vec3& n) {
 // --- the damage path: records only ---
 
 void Hit(ash::fps::DamageHandler& victim, const ash::fps::DamageInfo& info, bool head) {
-  if (!victim.isActiveAndEnabled()) return;
+  if (!victim.isActiveAndEnabled() || victim.time().headless) return;  // blood nobody sees
   GameObject& o = victim.gameObject();
   ash::World& world = victim.world();
   GoreDirector& d = GoreDirector::For(world);
@@ -217,6 +217,10 @@ void Hit(ash::fps::DamageHandler& victim, const ash::fps::DamageInfo& info, bool
 }
 
 void Sever(GameObject& part, const ash::fps::DamageInfo& info) {
+  if (part.world().time.headless) {  // no flying copy nobody sees: it would only cost physics steps
+    AddStump(part);
+    return;
+  }
   std::vector<ash::MeshRenderer*> renderers;
   CollectRenderers(part.transform(), renderers);
   if (renderers.empty()) return;
@@ -290,6 +294,7 @@ void AddStump(GameObject& part) {
 }
 
 void Pool(ash::World& world, GameObject* corpse, const Vec3& where, float size) {
+  if (world.time.headless) return;  // a pool nobody sees
   GoreDirector::For(world).QueuePool(corpse, where, size);
 }
 

@@ -12,6 +12,8 @@
 //     sees the physics in another state than it would without gore;
 //   - every random draw comes from the director's own generator (never the world's seeded one),
 //     and nothing here writes a trace event.
+// A run without a window (Time::headless) makes none of it: no blood, no flying parts, no pools
+// (only the wound at the joint, a still mesh); nothing above changes for the game.
 // Everything is capped and pooled: kMaxDebris flying parts, kMaxPools pools; stains are the
 // engine's DecalSet (capped by the quality level). Meshes and materials are made once per process.
 #include <vector>

@@ -13,8 +13,22 @@ void ZombieBossMovement::Awake() {
   RegisterMessage("StartMovementrtZombie", &ZombieBossMovement::StartMovementrtZombie);
 }
 
-void ZombieBossMovement::SetTrigger(const std::string& t) const {
-  if (ash::Animator* a = bossAnimator.get()) a->SetTrigger(t);
+namespace {
+// The movement's triggers by id (Update sets them every frame of a pursuit), resolved at first use.
+struct Triggers {
+  int attack = ash::Animator::ParameterId("Attack");
+  int walk = ash::Animator::ParameterId("Walk");
+  int run = ash::Animator::ParameterId("Run");
+  int idle = ash::Animator::ParameterId("Idle");
+};
+const Triggers& Ids() {
+  static const Triggers ids;
+  return ids;
+}
+}  // namespace
+
+void ZombieBossMovement::SetTrigger(int id) const {
+  if (ash::Animator* a = bossAnimator.get()) a->SetTrigger(id);
 }
 
 void ZombieBossMovement::OnEnable() {
@@ -42,11 +56,11 @@ ash::Routine ZombieBossMovement::WalkingCoroutine() {
       a->acceleration = 1;
       a->speed = 1;
     }
-    SetTrigger("Walk");
+    SetTrigger(Ids().walk);
     randomWalk = 0;
   } else {
     if (a) a->isStopped = true;
-    SetTrigger("Idle");
+    SetTrigger(Ids().idle);
     randomWalk = 1;
   }
   StartCoroutine(WalkingCoroutine(), "WalkingCoroutine");
@@ -58,7 +72,7 @@ void ZombieBossMovement::Update() {
   if (!p || !a) return;
   remainingdistanceFormNavmesh = glm::distance(transform().position(), p->transform().position());
   if (!a->isStopped && remainingdistanceFormNavmesh < kAttackRange) {
-    SetTrigger("Attack");
+    SetTrigger(Ids().attack);
     a->isStopped = true;
     a->speed = 0;
     a->acceleration = 0;
@@ -66,11 +80,11 @@ void ZombieBossMovement::Update() {
   }
   if (!isdamagedon) return;
   if (a->speed < 0.5f) {
-    SetTrigger("Walk");
+    SetTrigger(Ids().walk);
     a->acceleration = 1;
     a->speed = 1;
   } else {
-    SetTrigger("Run");
+    SetTrigger(Ids().run);
     a->acceleration = 3;
     a->speed = 3;
   }
@@ -83,7 +97,7 @@ void ZombieBossMovement::OnDamageStart() {
     a->acceleration = 0;
     a->speed = 0;
   }
-  SetTrigger("Walk");
+  SetTrigger(Ids().walk);
   if (a) a->isStopped = true;
 }
 

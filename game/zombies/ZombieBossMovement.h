@@ -38,5 +38,5 @@ class ZombieBossMovement : public ash::Component {
   void StartMovementrtZombie() {}
 
  private:
-  void SetTrigger(const std::string& t) const;
+  void SetTrigger(int id) const;  // an Animator::ParameterId
 };

@@ -15,6 +15,7 @@ class HealthBarLook : public ash::Component {
   ash::Ref<ash::Image> image;
   ash::Ref<ash::Billboard> bar;
   void LateUpdate() override {
+    if (!time().drawFrame) return;  // the next drawn frame copies it
     if (ash::Image* i = image.get())
       if (ash::Billboard* b = bar.get()) b->fillAmount = i->fillAmount;
   }

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "engine/prefs/prefs.h"
+#include "store_fixture.h"
 
 namespace ash {
 namespace {
@@ -23,18 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-struct TempDir {
-  std::string path;
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "ash-prefs-kept-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  std::string db() const { return path + "/prefs.db"; }
-};
+using prefs_test::TempDir;
 
 // Another program's connection holding the store's write lock until released.
 struct ForeignLock {
@@ -198,31 +188,13 @@ TEST(PrefsKept, AFullDiskKeepsTheWritesUntilThereIsRoom) {
 
 TEST(PrefsDurability, EveryAcknowledgedWriteSurvivesAKill) {
   std::mt19937 rng(1224);
-  std::uniform_int_distribution<int> delayUs(3'000, 40'000);
   for (int trial = 0; trial < 10; ++trial) {
     TempDir dir;
-    int pipefd[2];
-    ASSERT_EQ(pipe(pipefd), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(pipefd[0]);
+    const std::vector<int> acked = prefs_test::WriteUntilKilled(rng, [&](const auto& ack) {
       auto store = PrefsStore::Open(dir.path);
       for (int i = 0; store && i < 100000; ++i)
-        if (store->SetInt("k" + std::to_string(i % 500), i) &&
-            write(pipefd[1], &i, sizeof i) != ssize_t(sizeof i))  // acknowledged after the commit returned
-          break;
-      _exit(0);
-    }
-    close(pipefd[1]);
-    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    std::vector<int> acked;
-    int i = 0;
-    while (read(pipefd[0], &i, sizeof i) == ssize_t(sizeof i)) acked.push_back(i);
-    close(pipefd[0]);
+        if (store->SetInt("k" + std::to_string(i % 500), i) && !ack(i)) break;  // acknowledged after the commit returned
+    });
 
     auto store = PrefsStore::Open(dir.path);
     ASSERT_TRUE(store) << trial;

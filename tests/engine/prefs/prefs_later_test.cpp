@@ -15,24 +15,14 @@
 #include <thread>
 
 #include "engine/prefs/prefs.h"
+#include "store_fixture.h"
 
 namespace ash {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-  std::string path;
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "ash-prefs-later-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  std::string db() const { return path + "/prefs.db"; }
-};
+using prefs_test::TempDir;
 
 // What another program sees in the file right now, through a connection of its own.
 class Onlooker {
@@ -169,31 +159,16 @@ TEST(PrefsLater, WritingTheStoredValueAgainCommitsNothing) {
 // it followed (both went in one transaction).
 TEST(PrefsLater, AKillNeverLeavesAPurchaseWithoutTheCountersBeforeIt) {
   std::mt19937 rng(2512);
-  std::uniform_int_distribution<int> delayUs(3'000, 40'000);
   for (int trial = 0; trial < 8; ++trial) {
     TempDir dir;
-    int pipefd[2];
-    ASSERT_EQ(pipe(pipefd), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(pipefd[0]);
+    const std::vector<int> purchases = prefs_test::WriteUntilKilled(rng, [&](const auto& ack) {
       auto store = PrefsStore::Open(dir.path);
       for (int i = 1; store && i < 100000; ++i) {
         store->CommitLater(PrefsBatch().SetInt("zombiekillno", i));
-        if (i % 3 == 0 && store->Commit(PrefsBatch().SetInt("gold", i)) &&
-            write(pipefd[1], &i, sizeof i) != ssize_t(sizeof i))
-          break;
+        if (i % 3 == 0 && store->Commit(PrefsBatch().SetInt("gold", i)) && !ack(i)) break;
       }
-      _exit(0);
-    }
-    close(pipefd[1]);
-    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    int acked = 0, i = 0;
-    while (read(pipefd[0], &i, sizeof i) == ssize_t(sizeof i)) acked = i;
-    close(pipefd[0]);
+    });
+    const int acked = purchases.empty() ? 0 : purchases.back();
 
     auto store = PrefsStore::Open(dir.path);
     ASSERT_TRUE(store) << trial;

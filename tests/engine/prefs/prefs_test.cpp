@@ -1,4 +1,5 @@
 #include "engine/prefs/prefs.h"
+#include "store_fixture.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -24,26 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using Type = PrefsStore::Type;
 
-struct TempDir {
-  std::string path;
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "ash-prefs-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  std::string db() const { return path + "/prefs.db"; }
-  // Files in the directory whose name starts with `prefix`, sorted.
-  std::vector<std::string> Files(const std::string& prefix) const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(path))
-      if (e.path().filename().string().rfind(prefix, 0) == 0) names.push_back(e.path().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-};
+using prefs_test::TempDir;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -210,6 +210,32 @@ TEST(LevelHud, HitMarkerOnAHitAndADistinctOneOnAKillOrHeadShot) {
   }
 }
 
+// Frames that are not drawn (a window catching up, or no window) write nothing on the screen, yet
+// the hits are still noted: a kill marker ends on time and the next hit shows as a hit.
+TEST(LevelHud, FramesThatAreNotDrawnStillNoteTheHits) {
+  HudLevel level;
+  GameObject& z = level.Enemy(Vec3(0, 0, 12));
+  level.hud->TrackEnemy(z, MC::MaleZombie, false);
+  level.w().Frame();
+  auto* health = z.GetComponent<fps::DamageHandler>();
+  health->maxHealth = health->health = 1000;
+  const std::string ammo = level.hud->ammoText->text;
+  level.w().time.drawFrame = false;
+  level.gp->AddHeadShot();
+  level.w().Frame();
+  EXPECT_EQ(level.hud->marker(), LevelHud::Marker::Kill);
+  EXPECT_FALSE(level.hud->hitMarker->gameObject().activeSelf()) << "not drawn: not shown";
+  level.Run(0.5);
+  health->Damage(fps::DamageInfo(10));
+  level.w().Frame();
+  EXPECT_EQ(level.hud->marker(), LevelHud::Marker::Hit) << "the kill marker ended while nothing was drawn";
+  EXPECT_EQ(level.hud->ammoText->text, ammo);
+  level.w().time.drawFrame = true;
+  level.w().Frame();
+  EXPECT_TRUE(level.hud->hitMarker->gameObject().activeSelf());
+  EXPECT_EQ(level.hud->hitMarker->color.g, 1.0f) << "a plain hit is white";
+}
+
 TEST(LevelHud, DamageArcPointsAtTheAttackerAndTheHealthBarFlashes) {
   struct Weights {
     float degrees;
@@ -280,8 +306,13 @@ TEST(LevelHud, ZombieBarsStayOutOfTheTopBandAndFromUnderTheControls) {
   for (const Case& c : cases) {
     GameObject& z = level.Enemy(c.at, c.barHeight);
     level.hud->TrackEnemy(z, MC::MaleZombie, false);
-    level.w().Frame();
     Billboard* bar = z.GetComponentInChildren<Billboard>();
+    // A frame that is not drawn places nothing; the next drawn one does.
+    level.w().time.drawFrame = false;
+    level.w().Frame();
+    EXPECT_EQ(bar->offset, Vec3(0, c.barHeight, 0)) << c.what;
+    level.w().time.drawFrame = true;
+    level.w().Frame();
     const Vec3 p = cam->WorldToScreenPoint(bar->transform().position() + bar->offset);
     const float top = H - p.y;  // the bar's centre, top-left origin
     const float focal = float(cam->pixelHeight()) / (2 * std::tan(glm::radians(cam->fieldOfView) / 2));

@@ -201,4 +201,27 @@ TEST(Gore, APoolSpreadsUnderTheCorpseAndFadesWithIt) {
   EXPECT_EQ(gw.w().Find("ZombieCorpse_MaleZombie"), nullptr);
 }
 
+// Without a window nothing of it is made, and the shots do what they do with it: the head goes,
+// the zombie dies and leaves its corpse.
+TEST(Gore, ARunWithoutAWindowMakesNoneOfItAndTheShotsPlayTheSame) {
+  GoreWorld gw;
+  gw.w().time.headless = true;
+  ash::GameObject& z = gw.Spawn(MC::MaleZombie, "", ash::Vec3(0, 0, 5));
+  auto* h = z.GetComponent<DamageHandler_Zombie>();
+  h->deathDelay = {0, 0};
+  gw.w().Frame();
+  ash::GameObject* head = gw.Part(z, "Body/Head");
+  h->Damage(gw.Shot(*gw.Part(z, "Body/LeftHand"), 1));
+  h->Damage(gw.Shot(*head, 1000));
+  EXPECT_FALSE(head->activeSelf());
+  EXPECT_NE(gw.Part(z, "Body/Stump_Head"), nullptr) << "the wound is a still mesh: kept";
+  gw.Run(0.5);
+  EXPECT_EQ(gw.Count("BloodBurst") + gw.Count("BloodMist"), 0);
+  EXPECT_TRUE(ash::DecalSet::For(gw.w()).decals().empty());
+  EXPECT_EQ(gw.director().activeDebris(), 0);
+  EXPECT_TRUE(gw.director().debris().empty()) << "no physics body is made";
+  EXPECT_EQ(gw.director().activePools(), 0);
+  EXPECT_NE(gw.w().Find("ZombieCorpse_MaleZombie"), nullptr);
+}
+
 }  // namespace

@@ -186,6 +186,12 @@ class MeshRenderer : public Renderer {
   // the camera draws, on a cleared depth buffer, with the camera's overlay projection; so it never
   // sinks into a wall or a zombie in front of the player. Never culled, casts no shadow.
   bool overlay = false;
+  // A coarser stand-in for `mesh` (the same shape, size and colours with fewer round segments),
+  // drawn in view wherever the object's bounding sphere spans fewer than `coarseBelowPixels`
+  // pixels of the camera's height, and always into the sun's shadow map (whose texels are larger
+  // than the difference). Null or 0 px: `mesh` in view.
+  MeshPtr coarseMesh;
+  float coarseBelowPixels = 0;
   Bounds worldBounds() const override;
 };
 

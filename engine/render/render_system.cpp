@@ -106,6 +106,7 @@ struct RenderSystem::GpuTexture {
   uint64_t version = ~0ull;
   unsigned id = 0;
   int width = 0, height = 0;
+  bool coverageOnly = false;
 };
 
 struct RenderSystem::LitVariant {
@@ -421,7 +422,7 @@ RenderSystem::GpuMesh* RenderSystem::MeshFor(const MeshPtr& mesh) {
 unsigned RenderSystem::TextureFor(const Texture2D* tex, const TexturePtr& keepAlive) {
   if (tex) const_cast<Texture2D*>(tex)->Ready();  // a picture painted on first use
   if (!tex || tex->width <= 0 || tex->height <= 0 ||
-      tex->rgba.size() < size_t(tex->width) * size_t(tex->height) * 4)
+      tex->rgba.size() < size_t(tex->width) * size_t(tex->height) * (tex->coverageOnly ? 1 : 4))
     return 0;
   auto& slot = textures_[tex];
   if (slot && slot->owner.lock() != keepAlive) {
@@ -441,12 +442,20 @@ unsigned RenderSystem::TextureFor(const Texture2D* tex, const TexturePtr& keepAl
   glBindTexture(GL_TEXTURE_2D, slot->id);
   if (slot->version != tex->version) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (slot->width == tex->width && slot->height == tex->height)
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tex->width, tex->height, GL_RGBA, GL_UNSIGNED_BYTE, tex->rgba.data());
-    else
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width, tex->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, tex->rgba.data());
+    // A coverage image stays one byte a pixel on the GPU side too and samples as white with
+    // that alpha.
+    const GLenum format = tex->coverageOnly ? GL_RED : GL_RGBA;
+    if (slot->width == tex->width && slot->height == tex->height && slot->coverageOnly == tex->coverageOnly) {
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tex->width, tex->height, format, GL_UNSIGNED_BYTE, tex->rgba.data());
+    } else {
+      glTexImage2D(GL_TEXTURE_2D, 0, tex->coverageOnly ? GL_R8 : GL_RGBA8, tex->width, tex->height, 0, format,
+                   GL_UNSIGNED_BYTE, tex->rgba.data());
+      const GLint white[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED}, plain[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+      glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, tex->coverageOnly ? white : plain);
+    }
     slot->width = tex->width;
     slot->height = tex->height;
+    slot->coverageOnly = tex->coverageOnly;
     slot->version = tex->version;
     const_cast<Texture2D*>(tex)->gpuId = slot->id;
     const_cast<Texture2D*>(tex)->gpuVersion = tex->version;
@@ -686,6 +695,7 @@ void RenderSystem::DrawShadowMap(const Camera& cam) {
     if (layer < 0 || layer > 31 || !(cam.cullingMask & (1u << layer)) || r->gameObject().destroyed()) continue;
     auto* mr = dynamic_cast<MeshRenderer*>(r);
     if (!mr || !mr->mesh || mr->mesh->indices.empty()) continue;
+    const MeshPtr& mesh = mr->coarseMesh && !mr->coarseMesh->indices.empty() ? mr->coarseMesh : mr->mesh;
     const Material* m = mr->sharedMaterial.get();
     if (!mr->castShadows || mr->overlay || (m && (m->transparent || m->additive || m->unlit || m->color.a < 0.999f)))
       continue;
@@ -697,7 +707,7 @@ void RenderSystem::DrawShadowMap(const Camera& cam) {
     const Vec4 lc = lightViewProj * Vec4(b.center(), 1.0f);
     const float ext = glm::length(b.extents()) / radius;
     if (std::abs(lc.x) > 1 + ext || std::abs(lc.y) > 1 + ext) continue;
-    GpuMesh* gm = MeshFor(mr->mesh);
+    GpuMesh* gm = MeshFor(mesh);
     const Mat4 model = mr->transform().localToWorld();
     glUniformMatrix4fv(depthModel_, 1, GL_FALSE, &model[0][0]);
     glBindVertexArray(gm->vao);
@@ -736,6 +746,9 @@ void RenderSystem::DrawCamera(Camera& cam) {
   transparent_.clear();
   overlay_.clear();
   bool haveSprites = false, haveDecals = false;
+  // Pixels of the view's height that one metre spans one metre ahead.
+  const float pixelsPerMetreAtOne =
+      float(cam.pixelHeight()) / (2.0f * std::tan(glm::radians(std::clamp(cam.fieldOfView, 1.0f, 179.0f)) * 0.5f));
   for (Renderer* r : RenderScene::Of(world_).renderers()) {
     const int layer = r->gameObject().layer;
     if (layer < 0 || layer > 31 || !(cam.cullingMask & (1u << layer)) || r->gameObject().destroyed()) continue;
@@ -751,7 +764,7 @@ void RenderSystem::DrawCamera(Camera& cam) {
       const Material* m = mr->sharedMaterial.get();
       const bool blended = m && (m->transparent || m->additive || m->color.a < 0.999f);
       // Opaque first (negative keys), then the blended parts far to near.
-      overlay_.push_back({blended ? -glm::dot(b.center() - camPos, camFwd) : -1e9f, mr});
+      overlay_.push_back({blended ? -glm::dot(b.center() - camPos, camFwd) : -1e9f, mr, false});
       continue;
     }
     if (!cam.CanSee(b)) {
@@ -759,12 +772,18 @@ void RenderSystem::DrawCamera(Camera& cam) {
       continue;
     }
     const float depth = glm::dot(b.center() - camPos, camFwd);
+    // The bounding sphere's span in pixels of the view's height (perspective: by the distance).
+    bool coarse = false;
+    if (mr->coarseMesh && !mr->coarseMesh->indices.empty() && mr->coarseBelowPixels > 0) {
+      const float dist = std::max(glm::distance(b.center(), camPos), 0.01f);
+      coarse = 2.0f * glm::length(b.extents()) * pixelsPerMetreAtOne < mr->coarseBelowPixels * dist;
+    }
     const Material* m = mr->sharedMaterial.get();
-    if (m && (m->transparent || m->additive || m->color.a < 0.999f)) transparent_.push_back({depth, mr});
-    else opaque_.push_back({depth, mr});
+    if (m && (m->transparent || m->additive || m->color.a < 0.999f)) transparent_.push_back({depth, mr, coarse});
+    else opaque_.push_back({depth, mr, coarse});
   }
-  std::sort(opaque_.begin(), opaque_.end(), [](auto& a, auto& b) { return a.first < b.first; });  // near first
-  std::sort(transparent_.begin(), transparent_.end(), [](auto& a, auto& b) { return a.first > b.first; });
+  std::sort(opaque_.begin(), opaque_.end(), [](auto& a, auto& b) { return a.key < b.key; });  // near first
+  std::sort(transparent_.begin(), transparent_.end(), [](auto& a, auto& b) { return a.key > b.key; });
 
   // Lights: the sun, and the point lights nearest the camera up to the quality's count.
   Vec3 sunDir = glm::normalize(Vec3(0.35f, -1.0f, 0.45f));
@@ -859,9 +878,10 @@ void RenderSystem::DrawCamera(Camera& cam) {
     m.color = {0.8f, 0.8f, 0.8f, 1};
     return m;
   }();
-  auto drawMesh = [&](MeshRenderer& mr) {
+  auto drawMesh = [&](MeshRenderer& mr, bool coarse) {
     const Material& m = mr.sharedMaterial ? *mr.sharedMaterial : kDefault;
-    GpuMesh* gm = MeshFor(mr.mesh);
+    GpuMesh* gm = MeshFor(coarse ? mr.coarseMesh : mr.mesh);
+    stats_.coarseMeshes += coarse ? 1 : 0;
     if (!bindLit(!m.unlit && (m.surface != Surface::None || gm->hasSurfaces))) return;
     const Mat4 model = mr.transform().localToWorld();
     const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
@@ -889,7 +909,7 @@ void RenderSystem::DrawCamera(Camera& cam) {
     ++stats_.meshesDrawn;
   };
   glDisable(GL_BLEND);
-  for (auto& [_, mr] : opaque_) drawMesh(*mr);
+  for (auto& [_, mr, coarse] : opaque_) drawMesh(*mr, coarse);
   glFrontFace(GL_CW);
   if (cam.clearFlags == Camera::ClearFlags::Skybox) DrawSky(cam, viewProj);
   if (haveDecals) DrawDecals(cam, sunDir, sunColor);
@@ -898,7 +918,7 @@ void RenderSystem::DrawCamera(Camera& cam) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (auto& [_, mr] : transparent_) drawMesh(*mr);
+    for (auto& [_, mr, coarse] : transparent_) drawMesh(*mr, coarse);
     glDepthMask(GL_TRUE);
     glFrontFace(GL_CW);
   }
@@ -925,7 +945,7 @@ void RenderSystem::DrawCamera(Camera& cam) {
 
   if (!overlay_.empty()) {
     // Over everything the camera drew: the scissor still holds its viewport.
-    std::sort(overlay_.begin(), overlay_.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    std::sort(overlay_.begin(), overlay_.end(), [](auto& a, auto& b) { return a.key < b.key; });
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
@@ -935,13 +955,13 @@ void RenderSystem::DrawCamera(Camera& cam) {
     ++cameraPass_;
     bound = nullptr;
     bool blending = false;
-    for (auto& [key, mr] : overlay_) {
+    for (auto& [key, mr, coarse] : overlay_) {
       if (key > -1e9f && !blending) {
         blending = true;
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
       }
-      drawMesh(*mr);
+      drawMesh(*mr, coarse);
     }
     glDepthMask(GL_TRUE);
     glFrontFace(GL_CW);

@@ -54,6 +54,7 @@ class RenderSystem : public WorldSystem {
   struct Stats {
     int drawCalls = 0, meshesDrawn = 0, meshesCulled = 0, particles = 0, interfaceVertices = 0;
     int shadowCasters = 0, decals = 0, pointLights = 0, quality = 0;
+    int coarseMeshes = 0;  // of meshesDrawn, drawn with their coarse stand-in
     bool post = false, glitch = false, splatter = false;
   };
   const Stats& stats() const { return stats_; }
@@ -150,7 +151,12 @@ class RenderSystem : public WorldSystem {
 
   // Per-frame scratch, kept to avoid allocations.
   std::vector<Camera*> cameras_;
-  std::vector<std::pair<float, MeshRenderer*>> opaque_, transparent_, overlay_;
+  struct DrawItem {
+    float key;  // sort key: depth along the view
+    MeshRenderer* renderer;
+    bool coarse;  // draw its coarseMesh
+  };
+  std::vector<DrawItem> opaque_, transparent_, overlay_;
   std::vector<std::pair<float, const Light*>> pointScratch_;
   std::vector<SpriteVertex> spriteVerts_;
   std::vector<InterfaceItem> items_;

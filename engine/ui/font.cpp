@@ -95,13 +95,10 @@ FontLibrary::FontLibrary() {
 }
 
 void FontLibrary::ClearAtlas() {
+  atlas_->coverageOnly = true;  // white glyphs: their coverage is all the atlas holds
   atlas_->Resize(kAtlasSize, kAtlasSize);
-  for (int y = 0; y < kAtlasSize; ++y)
-    for (int x = 0; x < kAtlasSize; ++x) {
-      uint8_t* p = &atlas_->rgba[(size_t(y) * kAtlasSize + x) * 4];
-      p[0] = p[1] = p[2] = 255;
-      p[3] = (x < kWhiteBlock && y < kWhiteBlock) ? 255 : 0;
-    }
+  for (int y = 0; y < kWhiteBlock; ++y)
+    for (int x = 0; x < kWhiteBlock; ++x) atlas_->rgba[size_t(y) * kAtlasSize + size_t(x)] = 255;
   glyphs_.clear();
   shelfX_ = kWhiteBlock + kPad;
   shelfY_ = 0;
@@ -199,7 +196,7 @@ const FontLibrary::Glyph* FontLibrary::GetGlyph(const Font& f, bool bold, uint32
     stbtt_MakeCodepointBitmap(&info, scratch_.data(), g.w, g.h, g.w, scale, scale, int(cp));
     for (int y = 0; y < g.h; ++y)
       for (int x = 0; x < g.w; ++x)
-        atlas_->rgba[(size_t(g.y + y) * kAtlasSize + size_t(g.x + x)) * 4 + 3] = scratch_[size_t(y) * g.w + x];
+        atlas_->rgba[size_t(g.y + y) * kAtlasSize + size_t(g.x + x)] = scratch_[size_t(y) * g.w + x];
     ++atlas_->version;
   }
   g.ok = true;

@@ -12,7 +12,11 @@ namespace ash {
 struct Texture2D {
   std::string name;
   int width = 0, height = 0;
-  std::vector<uint8_t> rgba;  // width * height * 4, rows top to bottom
+  std::vector<uint8_t> rgba;  // width * height * 4 (1 when coverageOnly), rows top to bottom
+  // One byte a pixel: the coverage (alpha) of a white image, as the font atlas is. A quarter of
+  // the memory on both sides (the renderer keeps it one byte a pixel too); it samples as
+  // (1, 1, 1, coverage). Set before Resize.
+  bool coverageOnly = false;
   uint64_t version = 0;       // bump after changing the pixels
   uint32_t gpuId = 0;         // owned by the renderer
   uint64_t gpuVersion = 0;
@@ -24,7 +28,7 @@ struct Texture2D {
   void Resize(int w, int h) {
     width = w;
     height = h;
-    rgba.assign(size_t(w) * size_t(h) * 4, 0);
+    rgba.assign(size_t(w) * size_t(h) * (coverageOnly ? 1 : 4), 0);
     ++version;
   }
   void Ready() {

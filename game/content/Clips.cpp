@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -140,7 +142,9 @@ bool Take(std::string_view in, size_t& at, T& v) {
 // (i32), sample count (u64), samples (int16); the name and the samples are padded to 8 bytes, so
 // every field stays aligned. Last the Checksum of everything before it. Host byte order (the file never
 // leaves the machine).
-void WriteCache(const Registry& r, const std::string& path) {
+// False when the file could not be written; `quiet` leaves the logging to the caller (a render
+// process of its own must not touch the game's logger).
+bool WriteCache(const Registry& r, const std::string& path, bool quiet = false) {
   // Written straight to the file piece by piece (the samples are not copied into one buffer first:
   // that copy was as large as every clip together, on top of the clips themselves).
   size_t size = sizeof kMagic + 8;
@@ -183,16 +187,18 @@ void WriteCache(const Registry& r, const std::string& path) {
     const uint64_t value = sum.value();
     f.write(reinterpret_cast<const char*>(&value), sizeof value);
     if (!f) {
-      log::warn("content: cannot write the clip cache '{}'", tmp);
+      if (!quiet) log::warn("content: cannot write the clip cache '{}'", tmp);
       std::filesystem::remove(tmp, ec);
-      return;
+      return false;
     }
   }
   std::filesystem::rename(tmp, file, ec);
   if (ec) {
-    log::warn("content: cannot write the clip cache '{}': {}", path, ec.message());
+    if (!quiet) log::warn("content: cannot write the clip cache '{}': {}", path, ec.message());
     std::filesystem::remove(tmp, ec);
+    return false;
   }
+  return true;
 }
 
 // Every registered clip from the file, or false (missing, damaged, or another set of clips). The
@@ -277,18 +283,49 @@ Registry RenderAll() {
   return r;
 }
 
+// Renders every clip and writes the cache file in a process of its own, and waits for it: true
+// once the file is written. The render's working memory (tens of megabytes, on threads whose
+// allocator arenas the game's heap settings never shrink) then goes with that process instead
+// of staying in the game's. The child only computes and writes a file: it never logs, never
+// forks again and ends with _exit (no exit handlers of the game run in it).
+bool RenderToCacheElsewhere(const std::string& path) {
+  // Statics the child reads are made here first: it must not wait on a lock another thread of
+  // the game held when it was copied.
+  ClipNames();
+  const pid_t pid = ::fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    bool ok = false;
+    try {
+      ok = WriteCache(RenderAll(), path, true);
+    } catch (...) {
+    }
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  pid_t got;
+  do {
+    got = ::waitpid(pid, &status, 0);
+  } while (got < 0 && errno == EINTR);
+  return got == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 Registry LoadRegistry(const std::string& cacheDir) {
   const auto t0 = std::chrono::steady_clock::now();
   const std::string cache = cacheDir.empty() ? std::string() : cacheDir + "/clips.bin";
   Registry r;
   if (cache.empty() || !ReadCache(cache, r)) {
-    r = RenderAll();
-    if (!cache.empty()) {
-      WriteCache(r, cache);
-      // Play from the file just written, as every later run does: the rendered samples go, and a
-      // clip's pages come in only when it plays.
-      Registry mapped;
-      if (ReadCache(cache, mapped)) r.clips = std::move(mapped.clips);
+    // A first run: made in a render process of its own, then played from the file it wrote, as
+    // every later run does (a clip's pages come in only when it plays).
+    if (!cache.empty() && RenderToCacheElsewhere(cache) && ReadCache(cache, r)) {
+      r.fromCache = false;  // made by this run
+    } else {
+      if (!cache.empty()) log::warn("content: the clips could not be made in a process of their own; made here");
+      r = RenderAll();
+      if (!cache.empty() && WriteCache(r, cache)) {
+        Registry mapped;
+        if (ReadCache(cache, mapped)) r.clips = std::move(mapped.clips);
+      }
     }
   }
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <tuple>
 #include <mutex>
 #include <utility>
 
@@ -26,24 +27,36 @@ const Color kFlesh{0.50f, 0.12f, 0.10f, 1};   // open wounds
 const Color kDark{0.08f, 0.06f, 0.06f, 1};    // mouths, sockets, nostrils
 const Color kTooth{0.78f, 0.74f, 0.60f, 1};
 
-// The parts' builder with the round shapes' detail capped: a level draws dozens of zombies twice
-// a frame (view and shadows), and a software rasteriser's per-frame memory grows with the
-// triangles. Balls get at most 8 segments, limb pieces 6: under 3.5 k triangles a zombie as drawn.
+// The round shapes' detail of the body being made: a level draws dozens of zombies twice a frame
+// (view and shadows), and a software rasteriser's per-frame memory grows with the triangles. The
+// full body caps balls at 8 segments and limb pieces at 6 (under 3.5 k triangles a zombie); the
+// coarse stand-in at 6 and 4 (about a quarter fewer triangles: the blocks stay as they are), for
+// zombies far away and the shadow map. Set by MakeBody, which runs under ZombieBodyOf's lock.
+struct Detail {
+  int ball = 8, bone = 6;
+};
+Detail g_detail;
+
 class BodyBuilder : public MeshBuilder {
  public:
   BodyBuilder& Ball(const Vec3& centre, const Vec3& radii, const Color& color, Surface surface = Surface::None,
-                    const Vec3& euler = Vec3(0.0f), int segments = kBallSegments) {
-    MeshBuilder::Ball(centre, radii, color, surface, euler, std::min(segments, kBallSegments));
+                    const Vec3& euler = Vec3(0.0f), int segments = 8) {
+    MeshBuilder::Ball(centre, radii, color, surface, euler, Capped(segments, g_detail.ball, 8));
     return *this;
   }
   BodyBuilder& Bone(const Vec3& a, const Vec3& b, float radiusA, float radiusB, const Color& color,
-                    Surface surface = Surface::None, int segments = kBoneSegments) {
-    MeshBuilder::Bone(a, b, radiusA, radiusB, color, surface, std::min(segments, kBoneSegments));
+                    Surface surface = Surface::None, int segments = 6) {
+    MeshBuilder::Bone(a, b, radiusA, radiusB, color, surface, Capped(segments, g_detail.bone, 6));
     return *this;
   }
 
  private:
-  static constexpr int kBallSegments = 8, kBoneSegments = 6;
+  // A shape asking for more than the full cap gets the cap; the coarse body scales the request
+  // down in proportion (a ball of 8 segments becomes 6, a bone of 6 sides 4), never below 3.
+  static int Capped(int segments, int cap, int fullCap) {
+    const int full = std::min(segments, fullCap);
+    return cap >= fullCap ? full : std::max(3, (full * cap + fullCap / 2) / fullCap);
+  }
 };
 
 enum class Build { Male, Lady, Lady1, Doctor, Skeleton, Brute, Caster };
@@ -443,8 +456,9 @@ ash::MaterialPtr MaterialNamed(const std::string& name, const Color& emission) {
   return m;
 }
 
-ZombieBody MakeBody(int kind, int outfit) {
-  const std::string name = std::string(MC::ZombieTypeName(kind)) + "_" + std::to_string(outfit);
+ZombieBody MakeBody(int kind, int outfit, bool coarse) {
+  g_detail = coarse ? Detail{6, 4} : Detail{};
+  const std::string name = std::string(MC::ZombieTypeName(kind)) + "_" + std::to_string(outfit) + (coarse ? "_coarse" : "");
   ZombieBody body;
   Color glow;
   if (IsDog(kind)) {
@@ -485,12 +499,12 @@ int ZombieOutfits(int kind) {
   }
 }
 
-const ZombieBody& ZombieBodyOf(int kind, int outfit) {
+const ZombieBody& ZombieBodyOf(int kind, int outfit, bool coarse) {
   static std::mutex lock;
-  static std::map<std::pair<int, int>, ZombieBody> made;  // kept for the process: under 2 MB in all
-  const std::pair<int, int> key{kind, outfit % ZombieOutfits(kind)};
+  static std::map<std::tuple<int, int, bool>, ZombieBody> made;  // kept for the process: under 3 MB in all
+  const std::tuple<int, int, bool> key{kind, outfit % ZombieOutfits(kind), coarse};
   std::lock_guard<std::mutex> hold(lock);
   auto it = made.find(key);
-  if (it == made.end()) it = made.emplace(key, MakeBody(key.first, key.second)).first;
+  if (it == made.end()) it = made.emplace(key, MakeBody(kind, std::get<1>(key), coarse)).first;
   return it->second;
 }

@@ -167,6 +167,30 @@ TEST_F(ScreensLook, TheCrateCastsASunShadowOnTheGround) {
   EXPECT_TRUE(world->GetSystem<RenderSystem>()->stats().shadowCasters > 0);
 }
 
+// A mesh with a coarse stand-in: the fine one near, the coarse one once the object spans fewer
+// pixels than its threshold (the two are told apart by their vertex colours here).
+TEST_F(ScreensLook, AFarObjectDrawsItsCoarseStandIn) {
+  BuildStreet(Surface::None);
+  auto tinted = [](int segments, Color c) {
+    return Mesh::Combine({{Mesh::Sphere(0.5f, segments), TRS(Vec3(0), Vec3(0), Vec3(1)), c, Surface::None}}, "ball");
+  };
+  MeshRenderer& ball = Solid("Ball", tinted(16, {0.1f, 0.9f, 0.1f, 1}), {1.5f, 1.5f, 4}, Color::white());
+  ball.coarseMesh = tinted(6, {0.9f, 0.1f, 0.1f, 1});
+  ball.coarseBelowPixels = 40;  // the 1 m ball spans about 75 px at 4 m, 7.5 px at 40 m
+  struct Case {
+    float z;
+    int coarse;
+  } cases[] = {{4, 0}, {40, 1}};
+  for (const Case& c : cases) {
+    ball.transform().SetPosition({1.5f, 1.5f, c.z});
+    const Shot s = Frames(2);
+    EXPECT_EQ(world->GetSystem<RenderSystem>()->stats().coarseMeshes, c.coarse) << "at " << c.z << " m";
+    const Vec2 at = ToShot({1.5f, 1.5f, c.z});
+    const Px p = s.at(int(at.x), int(at.y));
+    EXPECT_EQ(p.r > p.g, c.coarse == 1) << "at " << c.z << " m: " << p.r << "," << p.g << "," << p.b;
+  }
+}
+
 TEST_F(ScreensLook, ABloodBurstSpraysRedAroundTheHit) {
   BuildStreet();
   const Vec3 hit{1.5f, 1.4f, 5};

@@ -54,6 +54,25 @@ TEST(ZombieBodies, EveryKindIsSharedStandsOnTheGroundAndKeepsItsBudget) {
   }
 }
 
+// The stand-in for a distance: the same parts at the same size, with markedly fewer triangles.
+TEST(ZombieBodies, TheCoarseBodyKeepsEveryPartsSizeWithFewerTriangles) {
+  for (int kind = 0; kind < MC::kZombieTypeCount; ++kind) {
+    SCOPED_TRACE(MC::ZombieTypeName(kind));
+    const ZombieBody& fine = ZombieBodyOf(kind, 0);
+    const ZombieBody& coarse = ZombieBodyOf(kind, 0, true);
+    ASSERT_NE(coarse.torso, fine.torso);
+    EXPECT_EQ(ZombieBodyOf(kind, 0, true).torso, coarse.torso) << "made once";
+    const ash::MeshPtr parts[][2] = {{fine.torso, coarse.torso},     {fine.head, coarse.head},
+                                     {fine.leftArm, coarse.leftArm}, {fine.leftLeg, coarse.leftLeg}};
+    for (const auto& [f, c] : parts) {
+      ASSERT_TRUE(c && !c->indices.empty());
+      const ash::Bounds a = BoundsOf(*f), b = BoundsOf(*c);
+      EXPECT_LT(glm::length(a.min - b.min) + glm::length(a.max - b.max), 0.06f) << f->name;
+    }
+    EXPECT_LT(Triangles(coarse) * 10, Triangles(fine) * 8) << "at least a fifth fewer";
+  }
+}
+
 TEST(ZombieBodies, WalkersWearClothOverSkinInOutfitsThatDiffer) {
   for (int kind : {MC::MaleZombie, MC::LadyZombie, MC::LadyZombie1, MC::DoctorZombie}) {
     SCOPED_TRACE(MC::ZombieTypeName(kind));

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/game/level_waves.h"
 #include "engine/audio/audio.h"
 #include "engine/prefs/prefs.h"
 #include "game/levelplay/AUDIOCONTROLLER.h"
@@ -74,9 +75,7 @@ class StreetLevel {
     for (int i = 0; i < int((n * 1.2 + 8) * 60) && !w.quitRequested; ++i) Frame();
   }
   void Frame() {
-    if (Gameplay* gp = Gameplay::instance.get())
-      if (gp->player)
-        if (auto* h = gp->player->GetComponent<fps::PlayerDamageHandler>()) h->health = h->maxHealth = 1e9f;
+    bench::KeepPlayerAlive();
     world_->Frame();
   }
   World& world() { return *world_; }

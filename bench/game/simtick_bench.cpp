@@ -27,6 +27,7 @@
 #include "engine/physics/collider.h"
 #include "engine/platform/input.h"
 #include "engine/prefs/prefs.h"
+#include "bench/game/level_waves.h"
 #include "game/autoplay/LevelBot.h"
 #include "game/levelplay/AUDIOCONTROLLER.h"
 #include "game/levelplay/Gameplay.h"
@@ -56,17 +57,7 @@ enum class Wave { Walkers, MixedAndFiring };
 
 std::vector<MC::ZombieInfo> WaveOf(Wave wave, int n) {
   if (wave == Wave::Walkers) return {MC::ZombieInfo{MC::MaleZombie, n, 100}};
-  const int dogs = n / 8, boss = 1, kinds = 5, each = std::max(0, n - dogs - boss) / kinds;
-  std::vector<MC::ZombieInfo> out = {
-      {MC::MaleZombie, n - dogs - boss - each * (kinds - 1), 100},
-      {MC::LadyZombie, each, 100},
-      {MC::SkeletonZombie, each, 100},
-      {MC::DoctorZombie, each, 100},
-      {MC::LadyZombie1, each, 100},
-      {MC::DogZombie, dogs, 80},
-      {MC::BossZombie1, boss, 2000},
-  };
-  return out;
+  return bench::MixedWave(n, MC::BossZombie1);
 }
 
 // Mission 1's street with one wave of n zombies, played until all of them are out and on the
@@ -111,9 +102,7 @@ class LevelSim {
   }
 
   void Frame() {
-    if (Gameplay* gp = Gameplay::instance.get())
-      if (gp->player)
-        if (auto* h = gp->player->GetComponent<fps::PlayerDamageHandler>()) h->health = h->maxHealth = 1e9f;
+    bench::KeepPlayerAlive();
     world_->Frame();
   }
   World& world() { return *world_; }

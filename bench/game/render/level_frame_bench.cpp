@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/game/level_waves.h"
 #include "engine/audio/audio.h"
 #include "engine/platform/frontend.h"
 #include "engine/prefs/prefs.h"
@@ -33,25 +34,7 @@ namespace {
 constexpr int kZombies = 50;
 constexpr int kMission = 5;
 
-// Five kinds of walkers, dogs and a boss: the mix of the later missions.
-std::vector<MC::ZombieInfo> Wave(int n) {
-  const int dogs = n / 8, boss = 1, kinds = 5, each = (n - dogs - boss) / kinds;
-  return {
-      {MC::MaleZombie, n - dogs - boss - each * (kinds - 1), 100},
-      {MC::LadyZombie, each, 100},
-      {MC::SkeletonZombie, each, 100},
-      {MC::DoctorZombie, each, 100},
-      {MC::LadyZombie1, each, 100},
-      {MC::DogZombie, dogs, 80},
-      {MC::Boss_Zombie2, boss, 2000},
-  };
-}
-
-void KeepPlayerAlive() {
-  if (Gameplay* gp = Gameplay::instance.get())
-    if (gp->player)
-      if (auto* h = gp->player->GetComponent<fps::PlayerDamageHandler>()) h->health = h->maxHealth = 1e9f;
-}
+using bench::KeepPlayerAlive;
 
 // state.range(0): 1 plays the level, 0 leaves the window empty (the cost of showing a frame);
 // state.range(1): the graphics quality level.
@@ -82,7 +65,7 @@ void BM_LevelFrame1280x720(benchmark::State& state) {
     MC::LevelObjective level;
     level.missionNo = kMission;
     level.levelNo = 1;
-    level.zombieinfo = Wave(kZombies);
+    level.zombieinfo = bench::MixedWave(kZombies, MC::Boss_Zombie2);
     mission.levelObjectiveList.push_back(level);
     for (int m = 1; m <= kMission; ++m) {
       mission.missionNo = m;

@@ -99,12 +99,6 @@ class Checksum {
   uint64_t h_;
 };
 
-uint64_t ChecksumOf(const char* p, size_t n) {
-  Checksum sum(n);
-  sum.Add(p, n);
-  return sum.value();
-}
-
 // The checksum of the first `n` bytes of the open file, read through a small buffer rather than
 // a mapping: the check leaves none of the file's pages in the process (a mapping would keep all
 // 13 MB resident). nullopt when the file cannot be read.
@@ -265,9 +259,10 @@ Registry RenderAll() {
   // Each music piece renders on a thread of its own and the effects on one more. The pieces are
   // the long pole (each takes longer than all the effects together), so a first start waits for
   // the longest piece instead of all three in a row (a cold menu start about 0.40 -> 0.23 s on a
-  // busy machine); their float working buffers side by side add about 17 MB to a first run's
-  // peak (68 -> 87 MB headless), later runs read the cache and render nothing. Every clip has its
-  // own generator, so the result does not depend on the order.
+  // busy machine); their float working buffers side by side add about 17 MB to the render's peak,
+  // which a first run keeps out of the game by rendering in a process of its own (below); later
+  // runs read the cache and render nothing. Every clip has its own generator, so the result does
+  // not depend on the order.
   const auto& music = MusicRecipes();
   const auto& effects = SoundRecipes();
   std::vector<AudioClipPtr> pieces(music.size()), sounds(effects.size());

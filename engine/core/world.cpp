@@ -460,17 +460,20 @@ void World::Frame() {
   }
   if (steps == 16) fixedAccumulator_ = 0;  // far behind: drop the backlog instead of spiralling
 
-  // 3-9
-  // By index: a callback of this phase (a room message, a click) may add a system.
-  for (size_t i = 0; i < systems_.size(); ++i) {
-    if (profiling && systems_[i]->ProfiledApart()) {
-      lap(slotInput, "input");
-      systems_[i]->Input();
-      systemLap(i, 3);
-    } else {
-      systems_[i]->Input();
+  // A phase whose systems are timed together, except those profiled apart (their time is taken
+  // out of the shared section). By index: a callback of the phase (a room message, a click, a
+  // scene load) may add a system.
+  auto systemsPhase = [&](void (WorldSystem::*step)(), size_t& slot, const char* name, int phase) {
+    for (size_t i = 0; i < systems_.size(); ++i) {
+      const bool apart = profiling && systems_[i]->ProfiledApart();
+      if (apart) lap(slot, name);
+      (systems_[i].get()->*step)();
+      if (apart) systemLap(i, phase);
     }
-  }
+  };
+
+  // 3-9
+  systemsPhase(&WorldSystem::Input, slotInput, "input", 3);
   lap(slotInput, "input");
   RunPendingStarts();
   Tick(updaters_, [](Component* c) { c->Update(); });
@@ -494,15 +497,7 @@ void World::Frame() {
   scheduler.ResumeEndOfFramePhase();
   FlushDestroys();
   ApplyPendingLoads();
-  for (size_t i = 0; i < systems_.size(); ++i) {
-    if (profiling && systems_[i]->ProfiledApart()) {
-      lap(slotEnd, "end of frame");
-      systems_[i]->EndFrame();
-      systemLap(i, 4);
-    } else {
-      systems_[i]->EndFrame();
-    }
-  }
+  systemsPhase(&WorldSystem::EndFrame, slotEnd, "end of frame", 4);
   scheduler.Compact();
   CompactTickLists();
   memory::AdviseHeapGrowth();

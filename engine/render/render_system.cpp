@@ -714,6 +714,7 @@ void RenderSystem::DrawShadowMap(const Camera& cam) {
     glDrawElements(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
     ++stats_.shadowCasters;
+    stats_.shadowTriangles += gm->indexCount / 3;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   shadowValid_ = true;
@@ -907,6 +908,7 @@ void RenderSystem::DrawCamera(Camera& cam) {
     glDrawElements(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
     ++stats_.meshesDrawn;
+    stats_.triangles += gm->indexCount / 3;
   };
   glDisable(GL_BLEND);
   for (auto& [_, mr, coarse] : opaque_) drawMesh(*mr, coarse);

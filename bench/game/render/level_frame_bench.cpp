@@ -105,6 +105,8 @@ void BM_LevelFrame1280x720(benchmark::State& state) {
   state.counters["meshes"] = st.meshesDrawn;
   state.counters["coarse"] = st.coarseMeshes;
   state.counters["shadowCasters"] = st.shadowCasters;
+  state.counters["triangles"] = st.triangles;
+  state.counters["shadowTriangles"] = st.shadowTriangles;
   state.counters["quality"] = st.quality;
   state.counters["zombies"] = Gameplay::instance ? double(Gameplay::instance->noOFnormalzombie) : 0.0;
   if (const char* shot = std::getenv("ASH_BENCH_SHOT")) frontend->Screenshot(shot);

@@ -113,6 +113,17 @@ struct RenderSystem::LitVariant {
   unsigned program = 0;
   LitUniforms u{};
   uint64_t cameraPass = 0;  // the camera pass its per-camera uniforms were last set for
+  // What its per-draw uniforms hold now (uniforms stay with the program): a draw sets only what
+  // differs from the draw before. `lights` is a set of the pass's point lights (bit i: the i-th
+  // nearest); ~0: unknown (a new pass).
+  uint32_t lights = ~0u;
+  struct Look {
+    Color color{-1, -1, -1, -1};
+    Vec3 emission{-1.0f};
+    Vec2 texScale{-1.0f};
+    int useTex = -1, unlit = -1, surface = -1;
+    float detailScale = -1, variation = -1, roughness = -2, metallic = -1;
+  } look;
 };
 
 struct RenderSystem::SpriteVertex {
@@ -695,7 +706,9 @@ void RenderSystem::DrawShadowMap(const Camera& cam) {
     if (layer < 0 || layer > 31 || !(cam.cullingMask & (1u << layer)) || r->gameObject().destroyed()) continue;
     auto* mr = dynamic_cast<MeshRenderer*>(r);
     if (!mr || !mr->mesh || mr->mesh->indices.empty()) continue;
-    const MeshPtr& mesh = mr->coarseMesh && !mr->coarseMesh->indices.empty() ? mr->coarseMesh : mr->mesh;
+    const MeshPtr& mesh = mr->shadowMesh && !mr->shadowMesh->indices.empty()   ? mr->shadowMesh
+                          : mr->coarseMesh && !mr->coarseMesh->indices.empty() ? mr->coarseMesh
+                                                                               : mr->mesh;
     const Material* m = mr->sharedMaterial.get();
     if (!mr->castShadows || mr->overlay || (m && (m->transparent || m->additive || m->unlit || m->color.a < 0.999f)))
       continue;
@@ -851,11 +864,7 @@ void RenderSystem::DrawCamera(Camera& cam) {
     glUniform3fv(lit_.skyColor, 1, &Rgb(rs.skyTopColor)[0]);
     glUniform3fv(lit_.sunDir, 1, &sunDir[0]);
     glUniform3fv(lit_.sunColor, 1, &sunColor[0]);
-    glUniform1i(lit_.pointCount, pointCount);
-    if (pointCount) {
-      glUniform4fv(lit_.pointPos, pointCount, pointPos);
-      glUniform3fv(lit_.pointColor, pointCount, pointColor);
-    }
+    lv->lights = ~0u;  // the pass's lights: set by the first draw
     glUniform3fv(lit_.camPos, 1, &camPos[0]);
     glUniform1i(lit_.fogMode, fogMode);
     glUniform3fv(lit_.fogColor, 1, &Rgb(rs.fogColor)[0]);
@@ -879,31 +888,99 @@ void RenderSystem::DrawCamera(Camera& cam) {
     m.color = {0.8f, 0.8f, 0.8f, 1};
     return m;
   }();
+  // Point lights whose range reaches a draw's bounds (most draws: none, and the shader's light
+  // loop then costs nothing per pixel).
+  Vec4 lightSphere[8];
+  for (int i = 0; i < pointCount; ++i)
+    lightSphere[i] = Vec4(pointPos[i * 4], pointPos[i * 4 + 1], pointPos[i * 4 + 2], pointPos[i * 4 + 3]);
+  auto lightsReaching = [&](const Bounds& b) {
+    uint32_t set = 0;
+    for (int i = 0; i < pointCount; ++i) {
+      const Vec3 c(lightSphere[i]);
+      const Vec3 gap = glm::max(glm::max(b.min - c, c - b.max), Vec3(0.0f));
+      if (glm::dot(gap, gap) < lightSphere[i].w * lightSphere[i].w) set |= 1u << i;
+    }
+    return set;
+  };
+  auto setLights = [&](LitVariant& lv, uint32_t set) {
+    if (lv.lights == set) return;
+    lv.lights = set;
+    float pos[32], col[24];
+    int n = 0;
+    for (int i = 0; i < pointCount; ++i)
+      if (set & (1u << i)) {
+        std::memcpy(&pos[n * 4], &pointPos[i * 4], 4 * sizeof(float));
+        std::memcpy(&col[n * 3], &pointColor[i * 3], 3 * sizeof(float));
+        ++n;
+      }
+    glUniform1i(lit_.pointCount, n);
+    if (n) {
+      glUniform4fv(lit_.pointPos, n, pos);
+      glUniform3fv(lit_.pointColor, n, col);
+    }
+  };
+  GLenum frontFace = GL_CW;
+  int blendAdd = -1;  // the blend function set last: 1 additive, 0 alpha, -1 unknown
   auto drawMesh = [&](MeshRenderer& mr, bool coarse) {
     const Material& m = mr.sharedMaterial ? *mr.sharedMaterial : kDefault;
     GpuMesh* gm = MeshFor(coarse ? mr.coarseMesh : mr.mesh);
     stats_.coarseMeshes += coarse ? 1 : 0;
     if (!bindLit(!m.unlit && (m.surface != Surface::None || gm->hasSurfaces))) return;
+    LitVariant& lv = *bound;
     const Mat4 model = mr.transform().localToWorld();
     const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
     glUniformMatrix4fv(lit_.model, 1, GL_FALSE, &model[0][0]);
     glUniformMatrix3fv(lit_.normalMat, 1, GL_FALSE, &normalMat[0][0]);
-    glUniform4f(lit_.color, m.color.r, m.color.g, m.color.b, m.color.a);
+    const uint32_t lights = m.unlit ? 0u : lightsReaching(mr.worldBounds());
+    setLights(lv, lights);
+    stats_.litMeshes += lights ? 1 : 0;
+    // The material's values, each sent only when it differs from what the program holds.
+    LitVariant::Look& was = lv.look;
+    if (was.color != m.color) {
+      was.color = m.color;
+      glUniform4f(lit_.color, m.color.r, m.color.g, m.color.b, m.color.a);
+    }
     const unsigned tex = m.mainTexture ? TextureFor(m.mainTexture.get(), m.mainTexture) : 0;
-    glUniform1i(lit_.useTex, tex ? 1 : 0);
-    if (tex) glUniform2f(lit_.texScale, m.textureScale.x, m.textureScale.y);
+    if (was.useTex != (tex ? 1 : 0)) {
+      was.useTex = tex ? 1 : 0;
+      glUniform1i(lit_.useTex, was.useTex);
+    }
+    if (tex && was.texScale != m.textureScale) {
+      was.texScale = m.textureScale;
+      glUniform2f(lit_.texScale, m.textureScale.x, m.textureScale.y);
+    }
     const float glow = m.floats.empty() ? 1.0f : m.GetFloat("_EmissionScaleUI", 1.0f);
-    glUniform3f(lit_.emission, m.emissionColor.r * glow, m.emissionColor.g * glow, m.emissionColor.b * glow);
-    glUniform1i(lit_.unlit, m.unlit ? 1 : 0);
-    glUniform1i(lit_.surface, int(m.surface));
-    glUniform1f(lit_.detailScale, std::max(m.detailScale, 0.01f));
-    glUniform1f(lit_.variation, std::max(mr.variation, 0.0f));
-    glUniform1f(lit_.roughness, m.roughness);
-    glUniform1f(lit_.metallic, std::clamp(m.metallic, 0.0f, 1.0f));
-    if (m.additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const Vec3 emission = Vec3(m.emissionColor.r, m.emissionColor.g, m.emissionColor.b) * glow;
+    if (was.emission != emission) {
+      was.emission = emission;
+      glUniform3fv(lit_.emission, 1, &emission[0]);
+    }
+    auto setInt = [](int& held, int value, int location) {
+      if (held == value) return;
+      held = value;
+      glUniform1i(location, value);
+    };
+    auto setFloat = [](float& held, float value, int location) {
+      if (held == value) return;
+      held = value;
+      glUniform1f(location, value);
+    };
+    setInt(was.unlit, m.unlit ? 1 : 0, lit_.unlit);
+    setInt(was.surface, int(m.surface), lit_.surface);
+    setFloat(was.detailScale, std::max(m.detailScale, 0.01f), lit_.detailScale);
+    setFloat(was.variation, std::max(mr.variation, 0.0f), lit_.variation);
+    setFloat(was.roughness, m.roughness, lit_.roughness);
+    setFloat(was.metallic, std::clamp(m.metallic, 0.0f, 1.0f), lit_.metallic);
+    if (blendAdd != (m.additive ? 1 : 0)) {
+      blendAdd = m.additive ? 1 : 0;
+      glBlendFunc(GL_SRC_ALPHA, m.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+    }
     // A mirrored object turns its faces inside out.
-    glFrontFace(glm::determinant(glm::mat3(model)) < 0 ? GL_CCW : GL_CW);
+    const GLenum face = glm::determinant(glm::mat3(model)) < 0 ? GL_CCW : GL_CW;
+    if (face != frontFace) {
+      frontFace = face;
+      glFrontFace(face);
+    }
     glBindVertexArray(gm->vao);
     glDrawElements(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
@@ -912,17 +989,18 @@ void RenderSystem::DrawCamera(Camera& cam) {
   };
   glDisable(GL_BLEND);
   for (auto& [_, mr, coarse] : opaque_) drawMesh(*mr, coarse);
-  glFrontFace(GL_CW);
+  glFrontFace(frontFace = GL_CW);
   if (cam.clearFlags == Camera::ClearFlags::Skybox) DrawSky(cam, viewProj);
   if (haveDecals) DrawDecals(cam, sunDir, sunColor);
   if (!transparent_.empty()) {
     bound = nullptr;  // the sky and decals used programs of their own
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    blendAdd = 0;
     glDepthMask(GL_FALSE);
     for (auto& [_, mr, coarse] : transparent_) drawMesh(*mr, coarse);
     glDepthMask(GL_TRUE);
-    glFrontFace(GL_CW);
+    glFrontFace(frontFace = GL_CW);
   }
 
   if (haveSprites) {
@@ -956,6 +1034,7 @@ void RenderSystem::DrawCamera(Camera& cam) {
     passViewProj = cam.overlayProjectionMatrix() * cam.worldToCameraMatrix();
     ++cameraPass_;
     bound = nullptr;
+    blendAdd = -1;  // the sprites set their own
     bool blending = false;
     for (auto& [key, mr, coarse] : overlay_) {
       if (key > -1e9f && !blending) {

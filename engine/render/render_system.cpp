@@ -121,7 +121,7 @@ struct RenderSystem::LitVariant {
     Color color{-1, -1, -1, -1};
     Vec3 emission{-1.0f};
     Vec2 texScale{-1.0f};
-    int useTex = -1, unlit = -1, surface = -1;
+    int unlit = -1, surface = -1;
     float detailScale = -1, variation = -1, roughness = -2, metallic = -1;
   } look;
 };
@@ -164,7 +164,7 @@ bool RenderSystem::Init() {
       return false;
     }
   }
-  if (!LitFor(false, false, 0)) return false;  // the plainest variant must build; error_ says why
+  if (!LitFor(false, false, 0, false, false)) return false;  // the plainest variant must build; error_ says why
   auto u = [](unsigned p, const char* n) { return glGetUniformLocation(p, n); };
   sprite_ = {u(spriteProgram_, "uViewProj"), u(spriteProgram_, "uTex"), u(spriteProgram_, "uCamPos"),
              u(spriteProgram_, "uFogMode"), u(spriteProgram_, "uFogColor"), u(spriteProgram_, "uFogParams")};
@@ -496,16 +496,20 @@ void RenderSystem::Prune() {
 }
 
 
-RenderSystem::LitVariant* RenderSystem::LitFor(bool surfaces, bool normalMaps, int shadowTaps) {
+RenderSystem::LitVariant* RenderSystem::LitFor(bool surfaces, bool normalMaps, int shadowTaps, bool textured,
+                                               bool pointLights) {
   normalMaps = surfaces && normalMaps;
   shadowTaps = shadowTaps >= 4 ? 4 : shadowTaps > 0 ? 1 : 0;
-  const int key = (surfaces ? 1 : 0) | (normalMaps ? 2 : 0) | (shadowTaps << 2);
+  const int key = (surfaces ? 1 : 0) | (normalMaps ? 2 : 0) | (shadowTaps << 2) | (textured ? 32 : 0) |
+                  (pointLights ? 64 : 0);
   auto& slot = litVariants_[key];
   if (slot) return slot->program ? slot.get() : nullptr;
   slot = std::make_unique<LitVariant>();
   std::string defines = "#version 330 core\n";
   if (surfaces) defines += "#define SURFACES 1\n";
   if (normalMaps) defines += "#define NORMAL_MAPS 1\n";
+  if (textured) defines += "#define TEXTURED 1\n";
+  if (pointLights) defines += "#define POINT_LIGHTS 1\n";
   defines += "#define SHADOWS " + std::to_string(shadowTaps) + "\n";
   std::string err;
   const unsigned L = Link(defines + shaders::kLitVs, defines + shaders::kCommon + shaders::kLitFs, err);
@@ -601,6 +605,18 @@ void RenderSystem::Render() {
   stats_.splatter = splatter > 0;
   stats_.glitch = glitch > 0;
 
+  // The shadow map for the next frame, fitted around the main camera (else the first camera that
+  // draws the world). Drawn after the cameras, it is finished by the time the next frame samples
+  // it, so the scene never waits for it (software GL would stall there); shadows lag one frame.
+  // And drawn before the full-screen pass: that pass reads the frame the cameras drew, so it
+  // waits until the rasteriser has finished it; the shadow casters are sent while it works.
+  shadowValid_ = false;
+  Camera* shadowCam = Camera::main(world_);
+  if (!shadowCam)
+    for (Camera* c : cameras_)
+      if (c->clearFlags == Camera::ClearFlags::Skybox) shadowCam = c;
+  if (shadowCam && shadowFbo_) DrawShadowMap(*shadowCam);
+
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   glViewport(0, 0, w, h);
   glDisable(GL_SCISSOR_TEST);
@@ -612,15 +628,6 @@ void RenderSystem::Render() {
   DrawInterface();
   if (glitch > 0) DrawGlitch(glitch);
 
-  // The shadow map for the next frame, fitted around the main camera (else the first camera that
-  // draws the world). Drawn last, it is finished by the time the next frame samples it, so the
-  // scene never waits for it (software GL would stall there); shadows lag one frame.
-  shadowValid_ = false;
-  Camera* shadowCam = Camera::main(world_);
-  if (!shadowCam)
-    for (Camera* c : cameras_)
-      if (c->clearFlags == Camera::ClearFlags::Skybox) shadowCam = c;
-  if (shadowCam && shadowFbo_) DrawShadowMap(*shadowCam);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   glBindVertexArray(0);
   haveFrame_ = true;
@@ -848,9 +855,10 @@ void RenderSystem::DrawCamera(Camera& cam) {
   ++cameraPass_;
   LitVariant* bound = nullptr;
   Mat4 passViewProj = viewProj;  // the overlay pass swaps in its own projection
-  auto bindLit = [&](bool surfaces) {
-    LitVariant* lv = LitFor(surfaces, quality_.normalMaps, shadowTaps);
-    if (!lv) lv = LitFor(false, false, 0);
+  auto bindLit = [&](bool surfaces, bool textured, bool pointLights) {
+    LitVariant* lv = LitFor(surfaces, quality_.normalMaps, shadowTaps, textured, pointLights);
+    if (!lv) lv = LitFor(false, false, 0, false, pointLights);
+    if (!lv) lv = LitFor(false, false, 0, false, false);
     if (!lv || lv == bound) return lv != nullptr;
     bound = lv;
     litProgram_ = lv->program;
@@ -888,8 +896,8 @@ void RenderSystem::DrawCamera(Camera& cam) {
     m.color = {0.8f, 0.8f, 0.8f, 1};
     return m;
   }();
-  // Point lights whose range reaches a draw's bounds (most draws: none, and the shader's light
-  // loop then costs nothing per pixel).
+  // Point lights whose range reaches a draw's bounds. Most draws have none and use the variant
+  // without the light loop (software GL would still run one masked pass of it per pixel).
   Vec4 lightSphere[8];
   for (int i = 0; i < pointCount; ++i)
     lightSphere[i] = Vec4(pointPos[i * 4], pointPos[i * 4 + 1], pointPos[i * 4 + 2], pointPos[i * 4 + 3]);
@@ -925,25 +933,21 @@ void RenderSystem::DrawCamera(Camera& cam) {
     const Material& m = mr.sharedMaterial ? *mr.sharedMaterial : kDefault;
     GpuMesh* gm = MeshFor(coarse ? mr.coarseMesh : mr.mesh);
     stats_.coarseMeshes += coarse ? 1 : 0;
-    if (!bindLit(!m.unlit && (m.surface != Surface::None || gm->hasSurfaces))) return;
+    const unsigned tex = m.mainTexture ? TextureFor(m.mainTexture.get(), m.mainTexture) : 0;
+    const uint32_t lights = m.unlit ? 0u : lightsReaching(mr.worldBounds());
+    if (!bindLit(!m.unlit && (m.surface != Surface::None || gm->hasSurfaces), tex != 0, lights != 0)) return;
     LitVariant& lv = *bound;
     const Mat4 model = mr.transform().localToWorld();
     const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
     glUniformMatrix4fv(lit_.model, 1, GL_FALSE, &model[0][0]);
     glUniformMatrix3fv(lit_.normalMat, 1, GL_FALSE, &normalMat[0][0]);
-    const uint32_t lights = m.unlit ? 0u : lightsReaching(mr.worldBounds());
-    setLights(lv, lights);
+    if (lights) setLights(lv, lights);
     stats_.litMeshes += lights ? 1 : 0;
     // The material's values, each sent only when it differs from what the program holds.
     LitVariant::Look& was = lv.look;
     if (was.color != m.color) {
       was.color = m.color;
       glUniform4f(lit_.color, m.color.r, m.color.g, m.color.b, m.color.a);
-    }
-    const unsigned tex = m.mainTexture ? TextureFor(m.mainTexture.get(), m.mainTexture) : 0;
-    if (was.useTex != (tex ? 1 : 0)) {
-      was.useTex = tex ? 1 : 0;
-      glUniform1i(lit_.useTex, was.useTex);
     }
     if (tex && was.texScale != m.textureScale) {
       was.texScale = m.textureScale;

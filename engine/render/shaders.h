@@ -7,8 +7,8 @@
 namespace ash::shaders {
 
 // Variants: software GL runs both sides of a branch on a uniform, so options are compile-time
-// defines instead (SURFACES, NORMAL_MAPS, SHADOWS 1|4 in the lit shader; SPLATTER, OVERLAY in the
-// post pass); the renderer builds the variants it uses on first use. Sources below have no
+// defines instead (SURFACES, NORMAL_MAPS, SHADOWS 1|4, TEXTURED, POINT_LIGHTS in the lit shader;
+// SPLATTER, OVERLAY in the post pass); the renderer builds the variants it uses on first use. Sources below have no
 // #version line: the renderer puts "#version 330 core" and the defines first.
 
 // Shared by the scene shaders: fog and the tone-mapping curve.
@@ -78,15 +78,18 @@ in vec2 vDetailUv; in vec3 vT; in vec3 vB; flat in int vSurface;
 uniform float uVariation;
 #endif
 uniform vec4 uColor;
+#ifdef TEXTURED
 uniform sampler2D uTex;
-uniform int uUseTex;
 uniform vec2 uTexScale;
+#endif
 uniform vec3 uEmission;
 uniform int uUnlit;
 uniform vec3 uAmbient, uSunDir, uSunColor, uSkyColor;
+#ifdef POINT_LIGHTS
 uniform int uPointCount;
 uniform vec4 uPointPos[8];    // xyz position, w range
 uniform vec3 uPointColor[8];
+#endif
 uniform float uRoughness, uMetallic;
 uniform sampler2DArray uDetail, uNormalTex;
 uniform sampler2DShadow uShadow;
@@ -115,7 +118,9 @@ float SunShadow(vec3 n) {
 
 void main() {
   vec4 base = uColor * vColor;
-  if (uUseTex == 1) base *= texture(uTex, vUv * uTexScale);
+#ifdef TEXTURED
+  base *= texture(uTex, vUv * uTexScale);
+#endif
   vec3 c = base.rgb;
   if (uUnlit == 0) {
     vec3 n = normalize(vNormal);
@@ -154,6 +159,7 @@ void main() {
     float fres = x2 * x2 * x;
     vec3 spec = (f0 + (1.0 - f0) * fres) * pow(max(dot(n, H), 0.0), shininess) * specNorm;
     vec3 lit = diffuse * ambient + (diffuse + spec) * uSunColor * ndl * sh;
+#ifdef POINT_LIGHTS
     for (int i = 0; i < uPointCount; ++i) {
       vec3 Lp = uPointPos[i].xyz - vWorld;
       float dist = max(length(Lp), 1e-4);
@@ -161,6 +167,7 @@ void main() {
       float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
       lit += diffuse * uPointColor[i] * max(dot(n, Lp), 0.0) * att * att;  // diffuse only: lamps are dim
     }
+#endif
     c = lit;
   }
   c += uEmission;

@@ -24,6 +24,12 @@ namespace {
 // Texture units of the lit shader.
 constexpr int kUnitMain = 0, kUnitDetail = 1, kUnitNormal = 2, kUnitShadow = 3;
 
+// Opaque meshes are drawn near to far, so that hidden pixels fail the depth test before they are
+// shaded. A mesh whose bounds reach further than this from their centre (the ground, a street's
+// walls and props) is a backdrop: drawn after the others, as its centre says little of how near
+// its pixels are and most of them end up behind the crowd.
+constexpr float kBackdropMetres = 8;
+
 unsigned MakeTexture2D(int w, int h, const uint8_t* px, bool mipmaps, GLint wrap) {
   unsigned id = 0;
   glGenTextures(1, &id);
@@ -801,7 +807,7 @@ void RenderSystem::DrawCamera(Camera& cam) {
     }
     const Material* m = mr->sharedMaterial.get();
     if (m && (m->transparent || m->additive || m->color.a < 0.999f)) transparent_.push_back({depth, mr, coarse});
-    else opaque_.push_back({depth, mr, coarse});
+    else opaque_.push_back({glm::length(b.extents()) > kBackdropMetres ? depth + 1e6f : depth, mr, coarse});
   }
   std::sort(opaque_.begin(), opaque_.end(), [](auto& a, auto& b) { return a.key < b.key; });  // near first
   std::sort(transparent_.begin(), transparent_.end(), [](auto& a, auto& b) { return a.key > b.key; });

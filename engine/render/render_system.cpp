@@ -170,7 +170,7 @@ bool RenderSystem::Init() {
       return false;
     }
   }
-  if (!LitFor(false, false, 0, false, false)) return false;  // the plainest variant must build; error_ says why
+  if (!LitFor(false, false, 0, false, false, 0)) return false;  // the plainest variant must build; error_ says why
   auto u = [](unsigned p, const char* n) { return glGetUniformLocation(p, n); };
   sprite_ = {u(spriteProgram_, "uViewProj"), u(spriteProgram_, "uTex"), u(spriteProgram_, "uCamPos"),
              u(spriteProgram_, "uFogMode"), u(spriteProgram_, "uFogColor"), u(spriteProgram_, "uFogParams")};
@@ -503,11 +503,12 @@ void RenderSystem::Prune() {
 
 
 RenderSystem::LitVariant* RenderSystem::LitFor(bool surfaces, bool normalMaps, int shadowTaps, bool textured,
-                                               bool pointLights) {
+                                               bool pointLights, int fogMode) {
   normalMaps = surfaces && normalMaps;
   shadowTaps = shadowTaps >= 4 ? 4 : shadowTaps > 0 ? 1 : 0;
+  fogMode = std::clamp(fogMode, 0, 3);
   const int key = (surfaces ? 1 : 0) | (normalMaps ? 2 : 0) | (shadowTaps << 2) | (textured ? 32 : 0) |
-                  (pointLights ? 64 : 0);
+                  (pointLights ? 64 : 0) | (fogMode << 7);
   auto& slot = litVariants_[key];
   if (slot) return slot->program ? slot.get() : nullptr;
   slot = std::make_unique<LitVariant>();
@@ -516,6 +517,7 @@ RenderSystem::LitVariant* RenderSystem::LitFor(bool surfaces, bool normalMaps, i
   if (normalMaps) defines += "#define NORMAL_MAPS 1\n";
   if (textured) defines += "#define TEXTURED 1\n";
   if (pointLights) defines += "#define POINT_LIGHTS 1\n";
+  defines += "#define FOG_MODE " + std::to_string(fogMode) + "\n";
   defines += "#define SHADOWS " + std::to_string(shadowTaps) + "\n";
   std::string err;
   const unsigned L = Link(defines + shaders::kLitVs, defines + shaders::kCommon + shaders::kLitFs, err);
@@ -862,9 +864,9 @@ void RenderSystem::DrawCamera(Camera& cam) {
   LitVariant* bound = nullptr;
   Mat4 passViewProj = viewProj;  // the overlay pass swaps in its own projection
   auto bindLit = [&](bool surfaces, bool textured, bool pointLights) {
-    LitVariant* lv = LitFor(surfaces, quality_.normalMaps, shadowTaps, textured, pointLights);
-    if (!lv) lv = LitFor(false, false, 0, false, pointLights);
-    if (!lv) lv = LitFor(false, false, 0, false, false);
+    LitVariant* lv = LitFor(surfaces, quality_.normalMaps, shadowTaps, textured, pointLights, fogMode);
+    if (!lv) lv = LitFor(false, false, 0, false, pointLights, fogMode);
+    if (!lv) lv = LitFor(false, false, 0, false, false, 0);
     if (!lv || lv == bound) return lv != nullptr;
     bound = lv;
     litProgram_ = lv->program;

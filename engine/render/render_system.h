@@ -91,7 +91,8 @@ class RenderSystem : public WorldSystem {
   void SetFinishUniforms(unsigned program);
   struct LitVariant;
   // The lit program with these options, built on first use (null if it cannot be built).
-  LitVariant* LitFor(bool surfaces, bool normalMaps, int shadowTaps, bool textured, bool pointLights);
+  // The lit program for these options (built on first use); null if it cannot be built.
+  LitVariant* LitFor(bool surfaces, bool normalMaps, int shadowTaps, bool textured, bool pointLights, int fogMode);
   bool UsePost(int variant);  // 0 plain, 1 with the splatter, 2 the splatter overlay; false: unbuildable
 
   World& world_;

@@ -170,7 +170,7 @@ bool RenderSystem::Init() {
       return false;
     }
   }
-  if (!LitFor(false, false, 0, false, false, 0)) return false;  // the plainest variant must build; error_ says why
+  if (!LitFor(false, false, 0, false, 0)) return false;  // the plainest variant must build; error_ says why
   auto u = [](unsigned p, const char* n) { return glGetUniformLocation(p, n); };
   sprite_ = {u(spriteProgram_, "uViewProj"), u(spriteProgram_, "uTex"), u(spriteProgram_, "uCamPos"),
              u(spriteProgram_, "uFogMode"), u(spriteProgram_, "uFogColor"), u(spriteProgram_, "uFogParams")};
@@ -503,12 +503,11 @@ void RenderSystem::Prune() {
 
 
 RenderSystem::LitVariant* RenderSystem::LitFor(bool surfaces, bool normalMaps, int shadowTaps, bool textured,
-                                               bool pointLights, int fogMode) {
+                                               int fogMode) {
   normalMaps = surfaces && normalMaps;
   shadowTaps = shadowTaps >= 4 ? 4 : shadowTaps > 0 ? 1 : 0;
   fogMode = std::clamp(fogMode, 0, 3);
-  const int key = (surfaces ? 1 : 0) | (normalMaps ? 2 : 0) | (shadowTaps << 2) | (textured ? 32 : 0) |
-                  (pointLights ? 64 : 0) | (fogMode << 7);
+  const int key = (surfaces ? 1 : 0) | (normalMaps ? 2 : 0) | (shadowTaps << 2) | (textured ? 32 : 0) | (fogMode << 6);
   auto& slot = litVariants_[key];
   if (slot) return slot->program ? slot.get() : nullptr;
   slot = std::make_unique<LitVariant>();
@@ -516,7 +515,6 @@ RenderSystem::LitVariant* RenderSystem::LitFor(bool surfaces, bool normalMaps, i
   if (surfaces) defines += "#define SURFACES 1\n";
   if (normalMaps) defines += "#define NORMAL_MAPS 1\n";
   if (textured) defines += "#define TEXTURED 1\n";
-  if (pointLights) defines += "#define POINT_LIGHTS 1\n";
   defines += "#define FOG_MODE " + std::to_string(fogMode) + "\n";
   defines += "#define SHADOWS " + std::to_string(shadowTaps) + "\n";
   std::string err;
@@ -863,10 +861,10 @@ void RenderSystem::DrawCamera(Camera& cam) {
   ++cameraPass_;
   LitVariant* bound = nullptr;
   Mat4 passViewProj = viewProj;  // the overlay pass swaps in its own projection
-  auto bindLit = [&](bool surfaces, bool textured, bool pointLights) {
-    LitVariant* lv = LitFor(surfaces, quality_.normalMaps, shadowTaps, textured, pointLights, fogMode);
-    if (!lv) lv = LitFor(false, false, 0, false, pointLights, fogMode);
-    if (!lv) lv = LitFor(false, false, 0, false, false, 0);
+  auto bindLit = [&](bool surfaces, bool textured) {
+    LitVariant* lv = LitFor(surfaces, quality_.normalMaps, shadowTaps, textured, fogMode);
+    if (!lv) lv = LitFor(false, false, 0, false, fogMode);
+    if (!lv) lv = LitFor(false, false, 0, false, 0);
     if (!lv || lv == bound) return lv != nullptr;
     bound = lv;
     litProgram_ = lv->program;
@@ -904,8 +902,8 @@ void RenderSystem::DrawCamera(Camera& cam) {
     m.color = {0.8f, 0.8f, 0.8f, 1};
     return m;
   }();
-  // Point lights whose range reaches a draw's bounds. Most draws have none and use the variant
-  // without the light loop (software GL would still run one masked pass of it per pixel).
+  // Point lights whose range reaches a draw's bounds (most draws: none). Not a variant of its own:
+  // each compiled program costs megabytes in software GL, and the loop ends at the first step.
   Vec4 lightSphere[8];
   for (int i = 0; i < pointCount; ++i)
     lightSphere[i] = Vec4(pointPos[i * 4], pointPos[i * 4 + 1], pointPos[i * 4 + 2], pointPos[i * 4 + 3]);
@@ -943,13 +941,13 @@ void RenderSystem::DrawCamera(Camera& cam) {
     stats_.coarseMeshes += coarse ? 1 : 0;
     const unsigned tex = m.mainTexture ? TextureFor(m.mainTexture.get(), m.mainTexture) : 0;
     const uint32_t lights = m.unlit ? 0u : lightsReaching(mr.worldBounds());
-    if (!bindLit(!m.unlit && (m.surface != Surface::None || gm->hasSurfaces), tex != 0, lights != 0)) return;
+    if (!bindLit(!m.unlit && (m.surface != Surface::None || gm->hasSurfaces), tex != 0)) return;
     LitVariant& lv = *bound;
     const Mat4 model = mr.transform().localToWorld();
     const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
     glUniformMatrix4fv(lit_.model, 1, GL_FALSE, &model[0][0]);
     glUniformMatrix3fv(lit_.normalMat, 1, GL_FALSE, &normalMat[0][0]);
-    if (lights) setLights(lv, lights);
+    setLights(lv, lights);
     stats_.litMeshes += lights ? 1 : 0;
     // The material's values, each sent only when it differs from what the program holds.
     LitVariant::Look& was = lv.look;

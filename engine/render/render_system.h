@@ -92,7 +92,7 @@ class RenderSystem : public WorldSystem {
   struct LitVariant;
   // The lit program with these options, built on first use (null if it cannot be built).
   // The lit program for these options (built on first use); null if it cannot be built.
-  LitVariant* LitFor(bool surfaces, bool normalMaps, int shadowTaps, bool textured, bool pointLights, int fogMode);
+  LitVariant* LitFor(bool surfaces, bool normalMaps, int shadowTaps, bool textured, int fogMode);
   bool UsePost(int variant);  // 0 plain, 1 with the splatter, 2 the splatter overlay; false: unbuildable
 
   World& world_;

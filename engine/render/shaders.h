@@ -7,8 +7,9 @@
 namespace ash::shaders {
 
 // Variants: software GL runs both sides of a branch on a uniform, so options are compile-time
-// defines instead (SURFACES, NORMAL_MAPS, SHADOWS 1|4, TEXTURED, POINT_LIGHTS, FOG_MODE in the lit
-// shader; SPLATTER, OVERLAY in the post pass); the renderer builds the variants it uses on first use. Sources below have no
+// defines instead (SURFACES, NORMAL_MAPS, SHADOWS 1|4, TEXTURED, FOG_MODE in the lit shader;
+// SPLATTER, OVERLAY in the post pass); the renderer builds the variants it uses on first use; each
+// costs megabytes of compiled code, so a variant must pay for itself across many pixels. Sources below have no
 // #version line: the renderer puts "#version 330 core" and the defines first.
 
 // Shared by the scene shaders: fog and the tone-mapping curve.
@@ -92,11 +93,9 @@ uniform vec2 uTexScale;
 uniform vec3 uEmission;
 uniform int uUnlit;
 uniform vec3 uAmbient, uSunDir, uSunColor, uSkyColor;
-#ifdef POINT_LIGHTS
 uniform int uPointCount;
 uniform vec4 uPointPos[8];    // xyz position, w range
 uniform vec3 uPointColor[8];
-#endif
 uniform float uRoughness, uMetallic;
 uniform sampler2DArray uDetail, uNormalTex;
 uniform sampler2DShadow uShadow;
@@ -166,7 +165,6 @@ void main() {
     float fres = x2 * x2 * x;
     vec3 spec = (f0 + (1.0 - f0) * fres) * pow(max(dot(n, H), 0.0), shininess) * specNorm;
     vec3 lit = diffuse * ambient + (diffuse + spec) * uSunColor * ndl * sh;
-#ifdef POINT_LIGHTS
     for (int i = 0; i < uPointCount; ++i) {
       vec3 Lp = uPointPos[i].xyz - vWorld;
       float dist = max(length(Lp), 1e-4);
@@ -174,7 +172,6 @@ void main() {
       float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
       lit += diffuse * uPointColor[i] * max(dot(n, Lp), 0.0) * att * att;  // diffuse only: lamps are dim
     }
-#endif
     c = lit;
   }
   c += uEmission;

@@ -1,6 +1,7 @@
 #include "engine/app/app.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,8 @@ namespace fs = std::filesystem;
 // A window that falls further behind real time than this many frames lets the rest go: the game
 // runs slower for a moment instead of racing through a burst of undrawn frames.
 constexpr int kMaxCatchUpFrames = 4;
+// How often a window run gives freed heap pages back (wall time; each time costs a few ms).
+constexpr std::chrono::seconds kHeapReleasePeriod{5};
 
 std::string ResolveDataDir(const std::string& fromOptions) {
   if (!fromOptions.empty()) return fromOptions;
@@ -68,7 +71,9 @@ void TakeScreenshot(Frontend& frontend, const std::string& path) {
 }  // namespace
 
 int RunApp(const AppOptions& options, const GameSetup& setup) {
-  memory::EnableHeapHugePages();  // before anything big is built
+  // Huge pages for the heap where the frame is the simulation; a window run's frame is bound by
+  // drawing, and there the scheme would cost tens of MB (see engine/core/memory.h).
+  if (options.headless) memory::EnableHeapHugePages();  // before anything big is built
   const std::string dataDir = ResolveDataDir(options.dataDir);
   Application::SetPersistentDataPath(dataDir);
   std::string error;
@@ -154,6 +159,7 @@ int RunApp(const AppOptions& options, const GameSetup& setup) {
   // A game clock slowed to a crawl (a tiny time scale) must not keep a timed run alive for ever.
   const double realCap = options.quitAfter >= 0 ? options.quitAfter * 4 + 60 : -1;
 
+  auto nextHeapRelease = std::chrono::steady_clock::now() + kHeapReleasePeriod;
   // Runs one world frame and what follows it; false when the run is over.
   auto frame = [&](bool present) {
     world.Frame();
@@ -162,6 +168,12 @@ int RunApp(const AppOptions& options, const GameSetup& setup) {
       prefs->StoreLaterWrites();
     }
     if (frontend && present) frontend->Present();
+    // A window run gives the pages of freed heap memory back every few seconds: start-up, shader
+    // builds and the churn of a level leave tens of MB of free holes in the allocator's heaps.
+    if (frontend && std::chrono::steady_clock::now() >= nextHeapRelease) {
+      memory::ReleaseFreeHeap();
+      nextHeapRelease = std::chrono::steady_clock::now() + kHeapReleasePeriod;
+    }
     while (nextShot < shots.size() && double(world.time.time) >= shots[nextShot].first) {
       if (frontend) TakeScreenshot(*frontend, shots[nextShot].second);
       else log::warn("screenshot '{}' skipped: headless runs have no window", shots[nextShot].second);

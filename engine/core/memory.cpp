@@ -52,11 +52,14 @@ void AdviseHeapGrowth() {
 
 size_t AdvisedHeapBytes() { return enabled ? size_t(advisedTo - advisedFrom) : 0; }
 
+bool ReleaseFreeHeap() { return !enabled && malloc_trim(0) == 1; }
+
 #else
 
 bool EnableHeapHugePages() { return false; }
 void AdviseHeapGrowth() {}
 size_t AdvisedHeapBytes() { return 0; }
+bool ReleaseFreeHeap() { return false; }
 
 #endif
 

@@ -8,6 +8,11 @@
 // arrives in untouched, 2 MiB-aligned stretches), and each new stretch is advised for
 // transparent huge pages before it is first touched. Elsewhere, or where the kernel refuses,
 // nothing changes. Memory contents and allocation behaviour are otherwise unaffected.
+//
+// The scheme buys speed with memory: every touched 2 MiB stretch counts whole in the resident
+// size, and freed memory is never given back. It is for runs whose frame is the simulation (a
+// headless level, the crowd benches); a window run's frame is bound by drawing, so it leaves the
+// scheme off and gives freed pages back now and then instead (`ReleaseFreeHeap`).
 #include <cstddef>
 
 namespace ash::memory {
@@ -19,5 +24,11 @@ bool EnableHeapHugePages();
 void AdviseHeapGrowth();
 // Bytes of the heap advised so far (0 while off).
 size_t AdvisedHeapBytes();
+// Gives the whole free pages inside the allocator's heaps (every thread's arena) back to the
+// system; the memory stays reserved and is faulted in again when reused. Costs a walk of the free
+// lists (about a millisecond with tens of MB free), so call it every few seconds, not every frame.
+// Does nothing while the huge-page scheme is on (it would split the huge pages) or off Linux.
+// Returns whether anything was given back.
+bool ReleaseFreeHeap();
 
 }  // namespace ash::memory

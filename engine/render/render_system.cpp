@@ -23,6 +23,9 @@ namespace {
 
 // Texture units of the lit shader.
 constexpr int kUnitMain = 0, kUnitDetail = 1, kUnitNormal = 2, kUnitShadow = 3;
+// Frames the glitch's copy of the frame is kept after the glitch last drew (a blink off and on
+// keeps it; a finished splash lets it go).
+constexpr int64_t kGlitchCopyKeptFrames = 120;
 
 // Opaque meshes are drawn near to far, so that hidden pixels fail the depth test before they are
 // shaded. A mesh whose bounds reach further than this from their centre (the ground, a street's
@@ -633,6 +636,13 @@ void RenderSystem::Render() {
 
   DrawInterface();
   if (glitch > 0) DrawGlitch(glitch);
+  else if (glitchTex_ && frames_ - glitchDrawnFrame_ >= kGlitchCopyKeptFrames) {
+    // The splash's glitch is over: its copy of the frame (4 bytes a pixel) goes, and is made
+    // again should a glitch come back.
+    glDeleteTextures(1, &glitchTex_);
+    glitchTex_ = 0;
+    glitchW_ = glitchH_ = 0;
+  }
 
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   glBindVertexArray(0);
@@ -1199,6 +1209,7 @@ void RenderSystem::DrawSplatterOverlay(float splatter, uint32_t pattern) {
 }
 
 void RenderSystem::DrawGlitch(float intensity) {
+  glitchDrawnFrame_ = frames_;
   if (!glitchTex_ || glitchW_ != targetW_ || glitchH_ != targetH_) {
     if (!glitchTex_) glGenTextures(1, &glitchTex_);
     glBindTexture(GL_TEXTURE_2D, glitchTex_);

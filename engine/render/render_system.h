@@ -116,6 +116,7 @@ class RenderSystem : public WorldSystem {
   int surfaceSize_ = 0;
   unsigned cloudTex_ = 0, splatTex_ = 0, glitchTex_ = 0;
   int glitchW_ = 0, glitchH_ = 0;
+  int64_t glitchDrawnFrame_ = 0;  // the last frame the glitch drew; its frame copy goes soon after
   QualityProfile quality_;
   bool postThisFrame_ = false;
   int targetW_ = 0, targetH_ = 0;

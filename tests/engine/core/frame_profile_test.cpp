@@ -1,11 +1,15 @@
-// The frame profile and the heap's huge-page advice.
+// The frame profile, the heap's huge-page advice and the release of freed heap pages.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/core/memory.h"
@@ -89,6 +93,41 @@ std::string VmFlagsAt(const void* p) {
 #define ASH_TEST_SANITIZED_HEAP 1
 #endif
 
+// Resident bytes of this process.
+size_t ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * size_t(sysconf(_SC_PAGESIZE));
+}
+
+// Runs before the huge-page test below turns the scheme on for this process.
+TEST(HeapRelease, FreedHolesGoBackToTheSystem) {
+#ifdef ASH_TEST_SANITIZED_HEAP
+  GTEST_SKIP() << "the address sanitizer's allocator replaces the C library's heap";
+#endif
+  if (memory::AdvisedHeapBytes() > 0) GTEST_SKIP() << "the huge-page scheme is already on in this process";
+  // 32 MB in 32 KiB blocks, every other one freed: holes between live blocks, which free() alone
+  // never gives back (only the heap's top is trimmed).
+  constexpr size_t kBlock = 32 << 10, kCount = 1024;
+  std::vector<char*> blocks(kCount);
+  for (auto& b : blocks) {
+    b = static_cast<char*>(std::malloc(kBlock));
+    ASSERT_NE(b, nullptr);
+    std::memset(b, 1, kBlock);
+  }
+  for (size_t i = 0; i < kCount; i += 2) std::free(std::exchange(blocks[i], nullptr));
+  const size_t before = ResidentBytes();
+  EXPECT_TRUE(memory::ReleaseFreeHeap());
+  const size_t after = ResidentBytes();
+  EXPECT_LT(after + (8u << 20), before) << "resident " << before << " -> " << after << " bytes";
+  for (size_t i = 1; i < kCount; i += 2) {  // the live blocks are untouched
+    ASSERT_EQ(blocks[i][0], 1);
+    ASSERT_EQ(blocks[i][kBlock - 1], 1);
+    std::free(blocks[i]);
+  }
+}
+
 TEST(HeapHugePages, GrowthIsAdvisedAndMemoryStaysUsable) {
 #ifdef ASH_TEST_SANITIZED_HEAP
   GTEST_SKIP() << "the address sanitizer's allocator replaces the C library's heap";
@@ -112,6 +151,7 @@ TEST(HeapHugePages, GrowthIsAdvisedAndMemoryStaysUsable) {
     ASSERT_EQ(blocks[size_t(i)][63], -i);
   }
   EXPECT_NE(VmFlagsAt(blocks.back().get()).find(" hg"), std::string::npos) << VmFlagsAt(blocks.back().get());
+  EXPECT_FALSE(memory::ReleaseFreeHeap()) << "releasing would split the huge pages";
 }
 #endif
 

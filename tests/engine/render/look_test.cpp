@@ -257,6 +257,11 @@ TEST_F(ScreensLook, TheGlitchTearsTheWholeFrameOnlyWhileEnabled) {
   const Shot g = Frames(6);
   EXPECT_GT(diff(a, g), still + 2000) << "torn slices and split colours";
   EXPECT_TRUE(world->GetSystem<RenderSystem>()->stats().glitch);
+  // Off long enough for its frame copy to go; back on, it tears again from a fresh copy.
+  glitch->SetEnabled(false);
+  EXPECT_LT(diff(a, Frames(130)), still + 2000) << "the frame is whole again";
+  glitch->SetEnabled(true);
+  EXPECT_GT(diff(a, Frames(6)), still + 2000) << "torn again after its copy was let go";
 }
 
 TEST_F(ScreensLook, SurfaceDetailAndQualityLevels) {

@@ -27,6 +27,23 @@ uint32_t AddVertex(Mesh& m, const Vec3& p, const Vec3& n, const Vec2& uv) {
   return uint32_t(m.vertices.size() - 1);
 }
 
+// Joins `count` rings of `segments` + 1 vertices each (from `base`) by quads. A ring shrunk to a
+// point (a pole) gets one triangle per quad, not a sliver beside it.
+void JoinRings(Mesh& m, uint32_t base, uint32_t count, int segments) {
+  const uint32_t row = uint32_t(segments + 1);
+  auto same = [&m](uint32_t x, uint32_t y) {
+    const Vec3 d = m.vertices[x].position - m.vertices[y].position;
+    return glm::dot(d, d) < 1e-14f;
+  };
+  for (uint32_t r = 0; r + 1 < count; ++r)
+    for (uint32_t s = 0; s < uint32_t(segments); ++s) {
+      const uint32_t a = base + r * row + s, b = a + 1, c = a + row, d = c + 1;
+      const Vec3 out = m.vertices[a].normal + m.vertices[b].normal + m.vertices[c].normal + m.vertices[d].normal;
+      if (!same(c, d)) Triangle(m, a, c, d, out);
+      if (!same(a, b)) Triangle(m, a, d, b, out);
+    }
+}
+
 // Rings of a sphere-like surface: ring i at polar angle pi*i/rings; yOffset moves a ring.
 void LatLong(Mesh& m, float radius, int segments, const std::vector<std::pair<float, float>>& rings) {
   const uint32_t base = uint32_t(m.vertices.size());
@@ -36,14 +53,7 @@ void LatLong(Mesh& m, float radius, int segments, const std::vector<std::pair<fl
       const Vec3 n{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
       AddVertex(m, n * radius + Vec3(0, yOffset, 0), n, {float(s) / float(segments), theta / kPi});
     }
-  const uint32_t row = uint32_t(segments + 1);
-  for (uint32_t r = 0; r + 1 < rings.size(); ++r)
-    for (uint32_t s = 0; s < uint32_t(segments); ++s) {
-      const uint32_t a = base + r * row + s, b = a + 1, c = a + row, d = c + 1;
-      const Vec3 out = m.vertices[a].normal + m.vertices[b].normal + m.vertices[c].normal + m.vertices[d].normal;
-      Triangle(m, a, c, d, out);
-      Triangle(m, a, d, b, out);
-    }
+  JoinRings(m, base, uint32_t(rings.size()), segments);
 }
 
 // One ring of a surface turned about y: its radius and height, its unit normal as (radial, y) and
@@ -64,14 +74,7 @@ void Revolve(Mesh& m, const std::vector<Ring>& rings, int segments) {
       AddVertex(m, {r.radius * c, r.y, r.radius * sn}, glm::normalize(Vec3(r.normal.x * c, r.normal.y, r.normal.x * sn)),
                 {float(s) / float(segments), r.v});
     }
-  const uint32_t row = uint32_t(segments + 1);
-  for (uint32_t r = 0; r + 1 < rings.size(); ++r)
-    for (uint32_t s = 0; s < uint32_t(segments); ++s) {
-      const uint32_t a = base + r * row + s, b = a + 1, c = a + row, d = c + 1;
-      const Vec3 out = m.vertices[a].normal + m.vertices[b].normal + m.vertices[c].normal + m.vertices[d].normal;
-      Triangle(m, a, c, d, out);
-      Triangle(m, a, d, b, out);
-    }
+  JoinRings(m, base, uint32_t(rings.size()), segments);
 }
 
 // A flat disc at height y facing `up` (+1 or -1).

@@ -192,6 +192,10 @@ class MeshRenderer : public Renderer {
   // than the difference). Null or 0 px: `mesh` in view.
   MeshPtr coarseMesh;
   float coarseBelowPixels = 0;
+  // Drawn into the sun's shadow map instead of `coarseMesh` (then `mesh`): a far lighter proxy of
+  // the same outline (round shapes of a few segments, the parts too small for the map's texels
+  // left out). Null: the coarse stand-in casts. Never drawn in view.
+  MeshPtr shadowMesh;
   Bounds worldBounds() const override;
 };
 

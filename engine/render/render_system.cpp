@@ -27,6 +27,12 @@ constexpr int kUnitMain = 0, kUnitDetail = 1, kUnitNormal = 2, kUnitShadow = 3;
 // keeps it; a finished splash lets it go).
 constexpr int64_t kGlitchCopyKeptFrames = 120;
 
+// Opaque meshes are drawn near to far, so that hidden pixels fail the depth test before they are
+// shaded. A mesh whose bounds reach further than this from their centre (the ground, a street's
+// walls and props) is a backdrop: drawn after the others, as its centre says little of how near
+// its pixels are and most of them end up behind the crowd.
+constexpr float kBackdropMetres = 8;
+
 unsigned MakeTexture2D(int w, int h, const uint8_t* px, bool mipmaps, GLint wrap) {
   unsigned id = 0;
   glGenTextures(1, &id);
@@ -116,6 +122,17 @@ struct RenderSystem::LitVariant {
   unsigned program = 0;
   LitUniforms u{};
   uint64_t cameraPass = 0;  // the camera pass its per-camera uniforms were last set for
+  // What its per-draw uniforms hold now (uniforms stay with the program): a draw sets only what
+  // differs from the draw before. `lights` is a set of the pass's point lights (bit i: the i-th
+  // nearest); ~0: unknown (a new pass).
+  uint32_t lights = ~0u;
+  struct Look {
+    Color color{-1, -1, -1, -1};
+    Vec3 emission{-1.0f};
+    Vec2 texScale{-1.0f};
+    int unlit = -1, surface = -1;
+    float detailScale = -1, variation = -1, roughness = -2, metallic = -1;
+  } look;
 };
 
 struct RenderSystem::SpriteVertex {
@@ -156,7 +173,7 @@ bool RenderSystem::Init() {
       return false;
     }
   }
-  if (!LitFor(false, false, 0)) return false;  // the plainest variant must build; error_ says why
+  if (!LitFor(false, false, 0, false, 0)) return false;  // the plainest variant must build; error_ says why
   auto u = [](unsigned p, const char* n) { return glGetUniformLocation(p, n); };
   sprite_ = {u(spriteProgram_, "uViewProj"), u(spriteProgram_, "uTex"), u(spriteProgram_, "uCamPos"),
              u(spriteProgram_, "uFogMode"), u(spriteProgram_, "uFogColor"), u(spriteProgram_, "uFogParams")};
@@ -488,16 +505,20 @@ void RenderSystem::Prune() {
 }
 
 
-RenderSystem::LitVariant* RenderSystem::LitFor(bool surfaces, bool normalMaps, int shadowTaps) {
+RenderSystem::LitVariant* RenderSystem::LitFor(bool surfaces, bool normalMaps, int shadowTaps, bool textured,
+                                               int fogMode) {
   normalMaps = surfaces && normalMaps;
   shadowTaps = shadowTaps >= 4 ? 4 : shadowTaps > 0 ? 1 : 0;
-  const int key = (surfaces ? 1 : 0) | (normalMaps ? 2 : 0) | (shadowTaps << 2);
+  fogMode = std::clamp(fogMode, 0, 3);
+  const int key = (surfaces ? 1 : 0) | (normalMaps ? 2 : 0) | (shadowTaps << 2) | (textured ? 32 : 0) | (fogMode << 6);
   auto& slot = litVariants_[key];
   if (slot) return slot->program ? slot.get() : nullptr;
   slot = std::make_unique<LitVariant>();
   std::string defines = "#version 330 core\n";
   if (surfaces) defines += "#define SURFACES 1\n";
   if (normalMaps) defines += "#define NORMAL_MAPS 1\n";
+  if (textured) defines += "#define TEXTURED 1\n";
+  defines += "#define FOG_MODE " + std::to_string(fogMode) + "\n";
   defines += "#define SHADOWS " + std::to_string(shadowTaps) + "\n";
   std::string err;
   const unsigned L = Link(defines + shaders::kLitVs, defines + shaders::kCommon + shaders::kLitFs, err);
@@ -593,6 +614,18 @@ void RenderSystem::Render() {
   stats_.splatter = splatter > 0;
   stats_.glitch = glitch > 0;
 
+  // The shadow map for the next frame, fitted around the main camera (else the first camera that
+  // draws the world). Drawn after the cameras, it is finished by the time the next frame samples
+  // it, so the scene never waits for it (software GL would stall there); shadows lag one frame.
+  // And drawn before the full-screen pass: that pass reads the frame the cameras drew, so it
+  // waits until the rasteriser has finished it; the shadow casters are sent while it works.
+  shadowValid_ = false;
+  Camera* shadowCam = Camera::main(world_);
+  if (!shadowCam)
+    for (Camera* c : cameras_)
+      if (c->clearFlags == Camera::ClearFlags::Skybox) shadowCam = c;
+  if (shadowCam && shadowFbo_) DrawShadowMap(*shadowCam);
+
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   glViewport(0, 0, w, h);
   glDisable(GL_SCISSOR_TEST);
@@ -611,15 +644,6 @@ void RenderSystem::Render() {
     glitchW_ = glitchH_ = 0;
   }
 
-  // The shadow map for the next frame, fitted around the main camera (else the first camera that
-  // draws the world). Drawn last, it is finished by the time the next frame samples it, so the
-  // scene never waits for it (software GL would stall there); shadows lag one frame.
-  shadowValid_ = false;
-  Camera* shadowCam = Camera::main(world_);
-  if (!shadowCam)
-    for (Camera* c : cameras_)
-      if (c->clearFlags == Camera::ClearFlags::Skybox) shadowCam = c;
-  if (shadowCam && shadowFbo_) DrawShadowMap(*shadowCam);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   glBindVertexArray(0);
   haveFrame_ = true;
@@ -705,7 +729,9 @@ void RenderSystem::DrawShadowMap(const Camera& cam) {
     if (layer < 0 || layer > 31 || !(cam.cullingMask & (1u << layer)) || r->gameObject().destroyed()) continue;
     auto* mr = dynamic_cast<MeshRenderer*>(r);
     if (!mr || !mr->mesh || mr->mesh->indices.empty()) continue;
-    const MeshPtr& mesh = mr->coarseMesh && !mr->coarseMesh->indices.empty() ? mr->coarseMesh : mr->mesh;
+    const MeshPtr& mesh = mr->shadowMesh && !mr->shadowMesh->indices.empty()   ? mr->shadowMesh
+                          : mr->coarseMesh && !mr->coarseMesh->indices.empty() ? mr->coarseMesh
+                                                                               : mr->mesh;
     const Material* m = mr->sharedMaterial.get();
     if (!mr->castShadows || mr->overlay || (m && (m->transparent || m->additive || m->unlit || m->color.a < 0.999f)))
       continue;
@@ -791,7 +817,7 @@ void RenderSystem::DrawCamera(Camera& cam) {
     }
     const Material* m = mr->sharedMaterial.get();
     if (m && (m->transparent || m->additive || m->color.a < 0.999f)) transparent_.push_back({depth, mr, coarse});
-    else opaque_.push_back({depth, mr, coarse});
+    else opaque_.push_back({glm::length(b.extents()) > kBackdropMetres ? depth + 1e6f : depth, mr, coarse});
   }
   std::sort(opaque_.begin(), opaque_.end(), [](auto& a, auto& b) { return a.key < b.key; });  // near first
   std::sort(transparent_.begin(), transparent_.end(), [](auto& a, auto& b) { return a.key > b.key; });
@@ -845,9 +871,10 @@ void RenderSystem::DrawCamera(Camera& cam) {
   ++cameraPass_;
   LitVariant* bound = nullptr;
   Mat4 passViewProj = viewProj;  // the overlay pass swaps in its own projection
-  auto bindLit = [&](bool surfaces) {
-    LitVariant* lv = LitFor(surfaces, quality_.normalMaps, shadowTaps);
-    if (!lv) lv = LitFor(false, false, 0);
+  auto bindLit = [&](bool surfaces, bool textured) {
+    LitVariant* lv = LitFor(surfaces, quality_.normalMaps, shadowTaps, textured, fogMode);
+    if (!lv) lv = LitFor(false, false, 0, false, fogMode);
+    if (!lv) lv = LitFor(false, false, 0, false, 0);
     if (!lv || lv == bound) return lv != nullptr;
     bound = lv;
     litProgram_ = lv->program;
@@ -861,11 +888,7 @@ void RenderSystem::DrawCamera(Camera& cam) {
     glUniform3fv(lit_.skyColor, 1, &Rgb(rs.skyTopColor)[0]);
     glUniform3fv(lit_.sunDir, 1, &sunDir[0]);
     glUniform3fv(lit_.sunColor, 1, &sunColor[0]);
-    glUniform1i(lit_.pointCount, pointCount);
-    if (pointCount) {
-      glUniform4fv(lit_.pointPos, pointCount, pointPos);
-      glUniform3fv(lit_.pointColor, pointCount, pointColor);
-    }
+    lv->lights = ~0u;  // the pass's lights: set by the first draw
     glUniform3fv(lit_.camPos, 1, &camPos[0]);
     glUniform1i(lit_.fogMode, fogMode);
     glUniform3fv(lit_.fogColor, 1, &Rgb(rs.fogColor)[0]);
@@ -889,31 +912,95 @@ void RenderSystem::DrawCamera(Camera& cam) {
     m.color = {0.8f, 0.8f, 0.8f, 1};
     return m;
   }();
+  // Point lights whose range reaches a draw's bounds (most draws: none). Not a variant of its own:
+  // each compiled program costs megabytes in software GL, and the loop ends at the first step.
+  Vec4 lightSphere[8];
+  for (int i = 0; i < pointCount; ++i)
+    lightSphere[i] = Vec4(pointPos[i * 4], pointPos[i * 4 + 1], pointPos[i * 4 + 2], pointPos[i * 4 + 3]);
+  auto lightsReaching = [&](const Bounds& b) {
+    uint32_t set = 0;
+    for (int i = 0; i < pointCount; ++i) {
+      const Vec3 c(lightSphere[i]);
+      const Vec3 gap = glm::max(glm::max(b.min - c, c - b.max), Vec3(0.0f));
+      if (glm::dot(gap, gap) < lightSphere[i].w * lightSphere[i].w) set |= 1u << i;
+    }
+    return set;
+  };
+  auto setLights = [&](LitVariant& lv, uint32_t set) {
+    if (lv.lights == set) return;
+    lv.lights = set;
+    float pos[32], col[24];
+    int n = 0;
+    for (int i = 0; i < pointCount; ++i)
+      if (set & (1u << i)) {
+        std::memcpy(&pos[n * 4], &pointPos[i * 4], 4 * sizeof(float));
+        std::memcpy(&col[n * 3], &pointColor[i * 3], 3 * sizeof(float));
+        ++n;
+      }
+    glUniform1i(lit_.pointCount, n);
+    if (n) {
+      glUniform4fv(lit_.pointPos, n, pos);
+      glUniform3fv(lit_.pointColor, n, col);
+    }
+  };
+  GLenum frontFace = GL_CW;
+  int blendAdd = -1;  // the blend function set last: 1 additive, 0 alpha, -1 unknown
   auto drawMesh = [&](MeshRenderer& mr, bool coarse) {
     const Material& m = mr.sharedMaterial ? *mr.sharedMaterial : kDefault;
     GpuMesh* gm = MeshFor(coarse ? mr.coarseMesh : mr.mesh);
     stats_.coarseMeshes += coarse ? 1 : 0;
-    if (!bindLit(!m.unlit && (m.surface != Surface::None || gm->hasSurfaces))) return;
+    const unsigned tex = m.mainTexture ? TextureFor(m.mainTexture.get(), m.mainTexture) : 0;
+    const uint32_t lights = m.unlit ? 0u : lightsReaching(mr.worldBounds());
+    if (!bindLit(!m.unlit && (m.surface != Surface::None || gm->hasSurfaces), tex != 0)) return;
+    LitVariant& lv = *bound;
     const Mat4 model = mr.transform().localToWorld();
     const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
     glUniformMatrix4fv(lit_.model, 1, GL_FALSE, &model[0][0]);
     glUniformMatrix3fv(lit_.normalMat, 1, GL_FALSE, &normalMat[0][0]);
-    glUniform4f(lit_.color, m.color.r, m.color.g, m.color.b, m.color.a);
-    const unsigned tex = m.mainTexture ? TextureFor(m.mainTexture.get(), m.mainTexture) : 0;
-    glUniform1i(lit_.useTex, tex ? 1 : 0);
-    if (tex) glUniform2f(lit_.texScale, m.textureScale.x, m.textureScale.y);
+    setLights(lv, lights);
+    stats_.litMeshes += lights ? 1 : 0;
+    // The material's values, each sent only when it differs from what the program holds.
+    LitVariant::Look& was = lv.look;
+    if (was.color != m.color) {
+      was.color = m.color;
+      glUniform4f(lit_.color, m.color.r, m.color.g, m.color.b, m.color.a);
+    }
+    if (tex && was.texScale != m.textureScale) {
+      was.texScale = m.textureScale;
+      glUniform2f(lit_.texScale, m.textureScale.x, m.textureScale.y);
+    }
     const float glow = m.floats.empty() ? 1.0f : m.GetFloat("_EmissionScaleUI", 1.0f);
-    glUniform3f(lit_.emission, m.emissionColor.r * glow, m.emissionColor.g * glow, m.emissionColor.b * glow);
-    glUniform1i(lit_.unlit, m.unlit ? 1 : 0);
-    glUniform1i(lit_.surface, int(m.surface));
-    glUniform1f(lit_.detailScale, std::max(m.detailScale, 0.01f));
-    glUniform1f(lit_.variation, std::max(mr.variation, 0.0f));
-    glUniform1f(lit_.roughness, m.roughness);
-    glUniform1f(lit_.metallic, std::clamp(m.metallic, 0.0f, 1.0f));
-    if (m.additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const Vec3 emission = Vec3(m.emissionColor.r, m.emissionColor.g, m.emissionColor.b) * glow;
+    if (was.emission != emission) {
+      was.emission = emission;
+      glUniform3fv(lit_.emission, 1, &emission[0]);
+    }
+    auto setInt = [](int& held, int value, int location) {
+      if (held == value) return;
+      held = value;
+      glUniform1i(location, value);
+    };
+    auto setFloat = [](float& held, float value, int location) {
+      if (held == value) return;
+      held = value;
+      glUniform1f(location, value);
+    };
+    setInt(was.unlit, m.unlit ? 1 : 0, lit_.unlit);
+    setInt(was.surface, int(m.surface), lit_.surface);
+    setFloat(was.detailScale, std::max(m.detailScale, 0.01f), lit_.detailScale);
+    setFloat(was.variation, std::max(mr.variation, 0.0f), lit_.variation);
+    setFloat(was.roughness, m.roughness, lit_.roughness);
+    setFloat(was.metallic, std::clamp(m.metallic, 0.0f, 1.0f), lit_.metallic);
+    if (blendAdd != (m.additive ? 1 : 0)) {
+      blendAdd = m.additive ? 1 : 0;
+      glBlendFunc(GL_SRC_ALPHA, m.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+    }
     // A mirrored object turns its faces inside out.
-    glFrontFace(glm::determinant(glm::mat3(model)) < 0 ? GL_CCW : GL_CW);
+    const GLenum face = glm::determinant(glm::mat3(model)) < 0 ? GL_CCW : GL_CW;
+    if (face != frontFace) {
+      frontFace = face;
+      glFrontFace(face);
+    }
     glBindVertexArray(gm->vao);
     glDrawElements(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
@@ -922,17 +1009,18 @@ void RenderSystem::DrawCamera(Camera& cam) {
   };
   glDisable(GL_BLEND);
   for (auto& [_, mr, coarse] : opaque_) drawMesh(*mr, coarse);
-  glFrontFace(GL_CW);
+  glFrontFace(frontFace = GL_CW);
   if (cam.clearFlags == Camera::ClearFlags::Skybox) DrawSky(cam, viewProj);
   if (haveDecals) DrawDecals(cam, sunDir, sunColor);
   if (!transparent_.empty()) {
     bound = nullptr;  // the sky and decals used programs of their own
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    blendAdd = 0;
     glDepthMask(GL_FALSE);
     for (auto& [_, mr, coarse] : transparent_) drawMesh(*mr, coarse);
     glDepthMask(GL_TRUE);
-    glFrontFace(GL_CW);
+    glFrontFace(frontFace = GL_CW);
   }
 
   if (haveSprites) {
@@ -966,6 +1054,7 @@ void RenderSystem::DrawCamera(Camera& cam) {
     passViewProj = cam.overlayProjectionMatrix() * cam.worldToCameraMatrix();
     ++cameraPass_;
     bound = nullptr;
+    blendAdd = -1;  // the sprites set their own
     bool blending = false;
     for (auto& [key, mr, coarse] : overlay_) {
       if (key > -1e9f && !blending) {

@@ -55,6 +55,7 @@ class RenderSystem : public WorldSystem {
     int drawCalls = 0, meshesDrawn = 0, meshesCulled = 0, particles = 0, interfaceVertices = 0;
     int shadowCasters = 0, decals = 0, pointLights = 0, quality = 0;
     int coarseMeshes = 0;  // of meshesDrawn, drawn with their coarse stand-in
+    int litMeshes = 0;     // of meshesDrawn, reached by a point light (the others shade none)
     int triangles = 0, shadowTriangles = 0;  // sent to the camera passes and to the sun's shadow map
     bool post = false, glitch = false, splatter = false;
   };
@@ -90,7 +91,8 @@ class RenderSystem : public WorldSystem {
   void SetFinishUniforms(unsigned program);
   struct LitVariant;
   // The lit program with these options, built on first use (null if it cannot be built).
-  LitVariant* LitFor(bool surfaces, bool normalMaps, int shadowTaps);
+  // The lit program for these options (built on first use); null if it cannot be built.
+  LitVariant* LitFor(bool surfaces, bool normalMaps, int shadowTaps, bool textured, int fogMode);
   bool UsePost(int variant);  // 0 plain, 1 with the splatter, 2 the splatter overlay; false: unbuildable
 
   World& world_;

@@ -7,8 +7,9 @@
 namespace ash::shaders {
 
 // Variants: software GL runs both sides of a branch on a uniform, so options are compile-time
-// defines instead (SURFACES, NORMAL_MAPS, SHADOWS 1|4 in the lit shader; SPLATTER, OVERLAY in the
-// post pass); the renderer builds the variants it uses on first use. Sources below have no
+// defines instead (SURFACES, NORMAL_MAPS, SHADOWS 1|4, TEXTURED, FOG_MODE in the lit shader;
+// SPLATTER, OVERLAY in the post pass); the renderer builds the variants it uses on first use; each
+// costs megabytes of compiled code, so a variant must pay for itself across many pixels. Sources below have no
 // #version line: the renderer puts "#version 330 core" and the defines first.
 
 // Shared by the scene shaders: fog and the tone-mapping curve.
@@ -18,11 +19,18 @@ uniform int uFogMode;      // 0 none, 1 linear, 2 exp, 3 exp2
 uniform vec3 uFogColor;
 uniform vec4 uFogParams;   // density, start, end, most opacity
 uniform float uExposure;
+// FOG_MODE (0..3, the lit shader's variants) fixes the mode at compile time: software GL would
+// compute every mode's curve per pixel.
 float FogKeep(float d) {
-  if (uFogMode == 0) return 1.0;
+#ifdef FOG_MODE
+  const int mode = FOG_MODE;
+#else
+  int mode = uFogMode;
+#endif
+  if (mode == 0) return 1.0;
   float f = 1.0;
-  if (uFogMode == 1) f = clamp((uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-3), 0.0, 1.0);
-  else if (uFogMode == 2) f = exp(-uFogParams.x * d);
+  if (mode == 1) f = clamp((uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-3), 0.0, 1.0);
+  else if (mode == 2) f = exp(-uFogParams.x * d);
   else { float k = uFogParams.x * d; f = exp(-k * k); }
   return max(f, 1.0 - uFogParams.w);
 }
@@ -78,9 +86,10 @@ in vec2 vDetailUv; in vec3 vT; in vec3 vB; flat in int vSurface;
 uniform float uVariation;
 #endif
 uniform vec4 uColor;
+#ifdef TEXTURED
 uniform sampler2D uTex;
-uniform int uUseTex;
 uniform vec2 uTexScale;
+#endif
 uniform vec3 uEmission;
 uniform int uUnlit;
 uniform vec3 uAmbient, uSunDir, uSunColor, uSkyColor;
@@ -115,7 +124,9 @@ float SunShadow(vec3 n) {
 
 void main() {
   vec4 base = uColor * vColor;
-  if (uUseTex == 1) base *= texture(uTex, vUv * uTexScale);
+#ifdef TEXTURED
+  base *= texture(uTex, vUv * uTexScale);
+#endif
   vec3 c = base.rgb;
   if (uUnlit == 0) {
     vec3 n = normalize(vNormal);

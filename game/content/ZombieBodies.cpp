@@ -7,6 +7,8 @@
 #include <mutex>
 #include <utility>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "game/state/MissionController.h"
 
 using ash::Color;
@@ -30,23 +32,81 @@ const Color kTooth{0.78f, 0.74f, 0.60f, 1};
 // The round shapes' detail of the body being made: a level draws dozens of zombies twice a frame
 // (view and shadows), and a software rasteriser's per-frame memory grows with the triangles. The
 // full body caps balls at 8 segments and limb pieces at 6 (under 3.5 k triangles a zombie); the
-// coarse stand-in at 6 and 4 (about a quarter fewer triangles: the blocks stay as they are), for
-// zombies far away and the shadow map. Set by MakeBody, which runs under ZombieBodyOf's lock.
+// coarse stand-in at 6 and 4, cones and rings at three quarters of their segments and blocks
+// without their rounded edges (a third fewer triangles), for zombies far away. The shadow proxy keeps only the outline the sun's map can show (its texels
+// are 4-5 cm): balls of 6 segments (4 under 12 cm), limbs of 4 sides, plain boxes, and none of
+// the parts under 4 cm across (eyes, teeth, fingers, small wounds). Set by MakeBody, which runs
+// under ZombieBodyOf's lock.
 struct Detail {
   int ball = 8, bone = 6;
+  bool shadow = false;
 };
 Detail g_detail;
+
+// The smallest part the shadow proxy keeps, metres across.
+constexpr float kShadowSmallest = 0.04f;
+
+// Segments round a cone or a ring (a quarter fewer on the coarse body, half in the shadow
+// proxy), and the sides of a ring's tube (3 in the shadow proxy).
+int RoundSegments(int segments) {
+  if (g_detail.shadow) return std::max(4, (segments + 1) / 2);
+  return g_detail.ball < 8 ? std::max(4, (segments * 3 + 2) / 4) : segments;
+}
+int TubeSides(int sides) { return g_detail.shadow ? 3 : sides; }
 
 class BodyBuilder : public MeshBuilder {
  public:
   BodyBuilder& Ball(const Vec3& centre, const Vec3& radii, const Color& color, Surface surface = Surface::None,
                     const Vec3& euler = Vec3(0.0f), int segments = 8) {
-    MeshBuilder::Ball(centre, radii, color, surface, euler, Capped(segments, g_detail.ball, 8));
+    if (g_detail.shadow) {
+      const float r = std::max({radii.x, radii.y, radii.z});
+      if (2 * r < kShadowSmallest) return *this;
+      segments = r >= 0.12f ? 6 : 4;
+    } else {
+      segments = Capped(segments, g_detail.ball, 8);
+    }
+    MeshBuilder::Ball(centre, radii, color, surface, euler, segments);
     return *this;
   }
   BodyBuilder& Bone(const Vec3& a, const Vec3& b, float radiusA, float radiusB, const Color& color,
                     Surface surface = Surface::None, int segments = 6) {
+    if (g_detail.shadow) {
+      if (2 * std::max(radiusA, radiusB) < kShadowSmallest * 0.75f) return *this;
+      // A four-sided prism over the joints at both ends (its sides at the limb's girth): 16
+      // triangles instead of the capsule's 40-odd.
+      const float len = glm::length(b - a);
+      const Vec3 dir = len > 1e-6f ? (b - a) / len : Vec3(0, 1, 0);
+      const Vec3 from = a - dir * radiusA * 0.5f, to = b + dir * radiusB * 0.5f;
+      const float k = 1.1f;   // the square's half-width to the round limb's radius
+      // Along y from b's end (bottom) to a's (top), turned so that +y points from b to a.
+      const Vec3 up{0, 1, 0};
+      const float c = glm::dot(up, -dir);
+      const ash::Quat q = c < -0.9999f ? ash::Quat(0, 1, 0, 0) : glm::normalize(ash::Quat(1 + c, glm::cross(up, -dir)));
+      MeshBuilder::Add(ash::Mesh::Frustum(radiusB * k, radiusA * k, glm::length(to - from), 4),
+                       glm::translate(ash::Mat4(1.0f), (from + to) * 0.5f) * glm::mat4_cast(q), color, surface);
+      return *this;
+    }
     MeshBuilder::Bone(a, b, radiusA, radiusB, color, surface, Capped(segments, g_detail.bone, 6));
+    return *this;
+  }
+  BodyBuilder& Block(const Vec3& centre, const Vec3& size, const Color& color, Surface surface = Surface::None,
+                     const Vec3& euler = Vec3(0.0f), float round = 0) {
+    if (g_detail.shadow && std::max({size.x, size.y, size.z}) < kShadowSmallest) return *this;
+    MeshBuilder::Block(centre, size, color, surface, euler, g_detail.ball < 8 ? 0.0f : round);
+    return *this;
+  }
+  // Shapes made elsewhere (cones, rings): the shadow proxy leaves out those whose placed bounds
+  // are thinner than the smallest size on two sides.
+  BodyBuilder& Add(std::shared_ptr<const ash::Mesh> mesh, const ash::Mat4& transform, const Color& color,
+                   Surface surface = Surface::None) {
+    if (g_detail.shadow) {
+      const ash::Bounds placed = mesh->bounds().Transformed(transform);
+      const Vec3 size = placed.max - placed.min;
+      float side[3] = {size.x, size.y, size.z};
+      std::sort(side, side + 3);
+      if (side[1] < kShadowSmallest) return *this;  // a thin spike or tooth: a line at most
+    }
+    MeshBuilder::Add(std::move(mesh), transform, color, surface);
     return *this;
   }
 
@@ -77,7 +137,7 @@ MeshBuilder HumanTorso(const Look& k) {
       b.Bone({0, -0.30f, -0.03f}, {0, 0.40f, -0.02f}, 0.035f, 0.03f, k.skin, kSkin, 6);  // spine
       for (int i = 0; i < 4; ++i) {  // ribs
         const float y = 0.22f - 0.09f * float(i), w = 0.20f - 0.015f * float(i);
-        b.Add(ash::Mesh::Torus(1, 0.12f, 12, 4), ash::TRS({0, y, 0.0f}, {8, 0, 0}, {w, 0.18f, 0.12f}), k.skin, kSkin);
+        b.Add(ash::Mesh::Torus(1, 0.12f, RoundSegments(12), TubeSides(4)), ash::TRS({0, y, 0.0f}, {8, 0, 0}, {w, 0.18f, 0.12f}), k.skin, kSkin);
       }
       b.Block({0, 0.12f, 0.115f}, {0.04f, 0.22f, 0.03f}, k.skin, kSkin);  // breastbone
       for (float s : {-1.0f, 1.0f}) {
@@ -95,15 +155,15 @@ MeshBuilder HumanTorso(const Look& k) {
       b.Ball({0, 0.24f, -0.10f}, {0.23f, 0.17f, 0.13f}, Shade(k.skin, 0.9f), kSkin);  // hunched back
       for (float s : {-1.0f, 1.0f}) {
         b.Ball({s * 0.29f, 0.26f, 0}, {0.14f, 0.12f, 0.13f}, k.skin, kSkin);  // shoulders
-        b.Add(ash::Mesh::Frustum(0.04f, 0, 0.16f, 6), ash::TRS({s * 0.32f, 0.38f, -0.02f}, {-10, 0, -s * 30}), kTooth);
+        b.Add(ash::Mesh::Frustum(0.04f, 0, 0.16f, RoundSegments(6)), ash::TRS({s * 0.32f, 0.38f, -0.02f}, {-10, 0, -s * 30}), kTooth);
         b.Ball({s * 0.12f, 0.14f, 0.16f}, {0.1f, 0.08f, 0.04f}, Shade(k.skin, 1.1f), kSkin);  // pectorals
       }
       for (int i = 0; i < 4; ++i)  // bone spikes along the spine
-        b.Add(ash::Mesh::Frustum(0.035f, 0, 0.16f, 6),
+        b.Add(ash::Mesh::Frustum(0.035f, 0, 0.16f, RoundSegments(6)),
               ash::TRS({0, 0.34f - 0.13f * float(i), -0.19f + 0.02f * float(i)}, {-60, 0, 0}), kTooth);
       b.Ball({0.10f, -0.06f, 0.18f}, {0.07f, 0.09f, 0.025f}, kFlesh, kSkin);  // open wound
       b.Block({0, -0.29f, 0.01f}, {0.44f, 0.18f, 0.28f}, k.bottom, kCloth, Vec3(0), 0.06f);  // shorts
-      b.Add(ash::Mesh::Torus(1, 0.06f, 14, 4), ash::TRS({0, -0.21f, 0.01f}, Vec3(0), {0.23f, 0.6f, 0.15f}),
+      b.Add(ash::Mesh::Torus(1, 0.06f, RoundSegments(14), TubeSides(4)), ash::TRS({0, -0.21f, 0.01f}, Vec3(0), {0.23f, 0.6f, 0.15f}),
             Color{0.30f, 0.22f, 0.16f, 1}, kMetal);  // chain belt
       b.Bone({0, 0.30f, 0.04f}, {0, 0.45f, 0.06f}, 0.10f, 0.08f, k.skin, kSkin, 8);  // thick neck
       break;
@@ -116,11 +176,11 @@ MeshBuilder HumanTorso(const Look& k) {
                Shade(k.skin, 1.25f), kSkin, 5);  // ribs under the skin
       for (float s : {-1.0f, 1.0f}) {
         b.Ball({s * 0.24f, 0.27f, 0}, {0.09f, 0.08f, 0.09f}, k.top, kCloth);  // cloak on the shoulders
-        b.Add(ash::Mesh::Frustum(0.03f, 0, 0.14f, 6), ash::TRS({s * 0.25f, 0.36f, -0.03f}, {-20, 0, -s * 20}), kTooth);
+        b.Add(ash::Mesh::Frustum(0.03f, 0, 0.14f, RoundSegments(6)), ash::TRS({s * 0.25f, 0.36f, -0.03f}, {-20, 0, -s * 20}), kTooth);
       }
       b.Block({0, 0.10f, -0.10f}, {0.46f, 0.42f, 0.05f}, k.top, kCloth, {6, 0, 0}, 0.02f);  // cloak's back
-      b.Add(ash::Mesh::Frustum(0.27f, 0.17f, 0.62f, 12), ash::TRS({0, -0.52f, -0.01f}), k.bottom, kCloth);  // robe
-      b.Add(ash::Mesh::Torus(1, 0.08f, 12, 4), ash::TRS({0, -0.22f, 0}, Vec3(0), {0.17f, 0.5f, 0.12f}), kDark, kCloth);
+      b.Add(ash::Mesh::Frustum(0.27f, 0.17f, 0.62f, RoundSegments(12)), ash::TRS({0, -0.52f, -0.01f}), k.bottom, kCloth);  // robe
+      b.Add(ash::Mesh::Torus(1, 0.08f, RoundSegments(12), TubeSides(4)), ash::TRS({0, -0.22f, 0}, Vec3(0), {0.17f, 0.5f, 0.12f}), kDark, kCloth);
       b.Bone({0, 0.30f, 0.0f}, {0, 0.47f, 0.02f}, 0.05f, 0.045f, k.skin, kSkin, 6);
       break;
     }
@@ -138,18 +198,18 @@ MeshBuilder HumanTorso(const Look& k) {
       if (k.build == Build::Male)
         b.Block({0, -0.205f, 0.0f}, {0.39f, 0.04f, 0.25f}, kDark, kCloth, Vec3(0), 0.015f);  // belt
       if (k.build == Build::Lady)  // the dress's skirt
-        b.Add(ash::Mesh::Frustum(0.27f, 0.18f, 0.42f, 12), ash::TRS({0, -0.42f, 0}), k.top, kCloth);
+        b.Add(ash::Mesh::Frustum(0.27f, 0.18f, 0.42f, RoundSegments(12)), ash::TRS({0, -0.42f, 0}), k.top, kCloth);
       if (k.build == Build::Lady1) {  // a shoulder bag's strap and the bag on the hip
-        b.Add(ash::Mesh::Torus(1, 0.05f, 16, 4), ash::TRS({0, 0.03f, 0}, {0, 0, 50}, {0.32f, 0.5f, 0.16f}),
+        b.Add(ash::Mesh::Torus(1, 0.05f, RoundSegments(16), TubeSides(4)), ash::TRS({0, 0.03f, 0}, {0, 0, 50}, {0.32f, 0.5f, 0.16f}),
               Color{0.25f, 0.15f, 0.08f, 1});
         b.Block({0.22f, -0.24f, 0.0f}, {0.06f, 0.16f, 0.2f}, Color{0.30f, 0.18f, 0.10f, 1}, kCloth, Vec3(0), 0.02f);
       }
       if (k.build == Build::Doctor) {
-        b.Add(ash::Mesh::Frustum(0.26f, 0.21f, 0.46f, 12), ash::TRS({0, -0.38f, -0.01f}), k.top, kCloth);  // coat tails
+        b.Add(ash::Mesh::Frustum(0.26f, 0.21f, 0.46f, RoundSegments(12)), ash::TRS({0, -0.38f, -0.01f}), k.top, kCloth);  // coat tails
         b.Block({0, 0.18f, 0.135f}, {0.08f, 0.2f, 0.02f}, Color{0.25f, 0.35f, 0.55f, 1}, kCloth);  // shirt
         b.Block({0, 0.12f, 0.145f}, {0.035f, 0.2f, 0.015f}, Color{0.35f, 0.08f, 0.08f, 1}, kCloth);  // tie
         b.Block({-0.12f, 0.14f, 0.13f}, {0.07f, 0.06f, 0.02f}, Shade(k.top, 0.9f), kCloth);  // pocket
-        b.Add(ash::Mesh::Torus(1, 0.1f, 12, 4), ash::TRS({0, 0.28f, 0.04f}, {25, 0, 0}, {0.11f, 0.25f, 0.1f}), kDark);
+        b.Add(ash::Mesh::Torus(1, 0.1f, RoundSegments(12), TubeSides(4)), ash::TRS({0, 0.28f, 0.04f}, {25, 0, 0}, {0.11f, 0.25f, 0.1f}), kDark);
         b.Block({-0.14f, 0.19f, 0.13f}, {0.012f, 0.07f, 0.012f}, Color{0.2f, 0.3f, 0.8f, 1});  // a pen
       }
       break;
@@ -191,19 +251,19 @@ MeshBuilder HumanHead(const Look& k) {
     case Build::Doctor:
       b.Ball({0, 0.07f, -0.02f}, {0.13f, 0.09f, 0.13f}, k.hair, kCloth);
       b.Block({0, -0.06f, 0.12f}, {0.15f, 0.08f, 0.04f}, Color{0.55f, 0.72f, 0.78f, 1}, kCloth, Vec3(0), 0.015f);  // mask
-      b.Add(ash::Mesh::Frustum(0.045f, 0.04f, 0.01f, 10), ash::TRS({0.0f, 0.115f, 0.12f}, {70, 0, 0}),
+      b.Add(ash::Mesh::Frustum(0.045f, 0.04f, 0.01f, RoundSegments(10)), ash::TRS({0.0f, 0.115f, 0.12f}, {70, 0, 0}),
             Color{0.8f, 0.8f, 0.82f, 1}, kMetal);  // head mirror
-      b.Add(ash::Mesh::Torus(1, 0.06f, 14, 4), ash::TRS({0, 0.09f, 0}, {-10, 0, 0}, {0.14f, 0.3f, 0.15f}), kDark);
+      b.Add(ash::Mesh::Torus(1, 0.06f, RoundSegments(14), TubeSides(4)), ash::TRS({0, 0.09f, 0}, {-10, 0, 0}, {0.14f, 0.3f, 0.15f}), kDark);
       break;
     case Build::Brute:  // tusks and scars
       for (float s : {-1.0f, 1.0f})
-        b.Add(ash::Mesh::Frustum(0.018f, 0, 0.07f, 6), ash::TRS({s * 0.05f, -0.07f, 0.12f}, {0, 0, -s * 10}), kTooth);
+        b.Add(ash::Mesh::Frustum(0.018f, 0, 0.07f, RoundSegments(6)), ash::TRS({s * 0.05f, -0.07f, 0.12f}, {0, 0, -s * 10}), kTooth);
       b.Block({0.05f, 0.07f, 0.10f}, {0.09f, 0.012f, 0.03f}, kFlesh, kSkin, {0, 0, 30});
       break;
     case Build::Caster:  // horns curling back
       for (float s : {-1.0f, 1.0f}) {
-        b.Add(ash::Mesh::Frustum(0.035f, 0.015f, 0.14f, 6), ash::TRS({s * 0.08f, 0.17f, -0.02f}, {-35, 0, -s * 25}), kTooth);
-        b.Add(ash::Mesh::Frustum(0.015f, 0, 0.1f, 6), ash::TRS({s * 0.12f, 0.26f, -0.09f}, {-80, 0, -s * 25}), kTooth);
+        b.Add(ash::Mesh::Frustum(0.035f, 0.015f, 0.14f, RoundSegments(6)), ash::TRS({s * 0.08f, 0.17f, -0.02f}, {-35, 0, -s * 25}), kTooth);
+        b.Add(ash::Mesh::Frustum(0.015f, 0, 0.1f, RoundSegments(6)), ash::TRS({s * 0.12f, 0.26f, -0.09f}, {-80, 0, -s * 25}), kTooth);
       }
       break;
     default: break;
@@ -228,7 +288,7 @@ MeshBuilder HumanArm(const Look& k) {
       b.Bone(shoulder, elbow, 0.085f, 0.075f, k.skin, kSkin);
       b.Bone(elbow, wrist, 0.085f, 0.065f, Shade(k.skin, 0.95f), kSkin);
       b.Ball(hand + Vec3(0, -0.01f, 0), {0.08f, 0.075f, 0.08f}, k.skin, kSkin);  // fist
-      b.Add(ash::Mesh::Torus(1, 0.3f, 10, 5), ash::TRS(wrist + Vec3(0, 0.02f, 0), {-8, 0, 0}, {0.075f, 0.05f, 0.075f}),
+      b.Add(ash::Mesh::Torus(1, 0.3f, RoundSegments(10), TubeSides(5)), ash::TRS(wrist + Vec3(0, 0.02f, 0), {-8, 0, 0}, {0.075f, 0.05f, 0.075f}),
             Color{0.35f, 0.30f, 0.27f, 1}, kMetal);  // shackle
       return b;
     case Build::Caster:
@@ -237,7 +297,7 @@ MeshBuilder HumanArm(const Look& k) {
       b.Bone(shoulder, {0, -0.22f, 0.0f}, 0.065f, 0.07f, k.top, kCloth, 8);  // loose sleeve
       b.Block(hand, {0.06f, 0.07f, 0.035f}, k.skin, kSkin, Vec3(0), 0.012f);
       for (int f = 0; f < 3; ++f)  // claws
-        b.Add(ash::Mesh::Frustum(0.01f, 0, 0.09f, 5), ash::TRS(hand + Vec3(-0.02f + 0.02f * float(f), -0.07f, 0.01f)), kTooth);
+        b.Add(ash::Mesh::Frustum(0.01f, 0, 0.09f, RoundSegments(5)), ash::TRS(hand + Vec3(-0.02f + 0.02f * float(f), -0.07f, 0.01f)), kTooth);
       return b;
     default: break;
   }
@@ -327,7 +387,7 @@ MeshBuilder DogTorso(const DogLook& k) {
   b.Bone({0, 0.20f, -0.62f}, {0, 0.22f, -0.74f}, 0.02f, 0.008f, k.fur, kSkin, 6);
   if (k.boss)  // bony spikes along the spine
     for (int i = 0; i < 6; ++i)
-      b.Add(ash::Mesh::Frustum(0.03f, 0, 0.13f, 6), ash::TRS({0, 0.19f - 0.01f * float(i % 2), 0.34f - 0.13f * float(i)}, {-25, 0, 0}),
+      b.Add(ash::Mesh::Frustum(0.03f, 0, 0.13f, RoundSegments(6)), ash::TRS({0, 0.19f - 0.01f * float(i % 2), 0.34f - 0.13f * float(i)}, {-25, 0, 0}),
             kTooth);
   return b;
 }
@@ -341,11 +401,11 @@ MeshBuilder DogHead(const DogLook& k) {
   b.Block({0, -0.045f, 0.15f}, {0.07f, 0.02f, 0.08f}, kTooth);                              // bared teeth
   b.Block({0, -0.04f, 0.12f}, {0.08f, 0.035f, 0.1f}, kFlesh);                                // inside of the mouth
   for (float s : {-1.0f, 1.0f})  // pointed ears
-    b.Add(ash::Mesh::Frustum(0.04f, 0, 0.11f, 6), ash::TRS({s * 0.07f, 0.12f, -0.06f}, {-20, 0, -s * 18}, {1, 1, 0.5f}),
+    b.Add(ash::Mesh::Frustum(0.04f, 0, 0.11f, RoundSegments(6)), ash::TRS({s * 0.07f, 0.12f, -0.06f}, {-20, 0, -s * 18}, {1, 1, 0.5f}),
           Shade(k.fur, 0.85f), kSkin);
   if (k.boss)
     for (float s : {-1.0f, 1.0f})
-      b.Add(ash::Mesh::Frustum(0.025f, 0, 0.12f, 6), ash::TRS({s * 0.06f, 0.09f, 0.02f}, {-60, 0, -s * 30}), kTooth);
+      b.Add(ash::Mesh::Frustum(0.025f, 0, 0.12f, RoundSegments(6)), ash::TRS({s * 0.06f, 0.09f, 0.02f}, {-60, 0, -s * 30}), kTooth);
   return b;
 }
 
@@ -456,9 +516,10 @@ ash::MaterialPtr MaterialNamed(const std::string& name, const Color& emission) {
   return m;
 }
 
-ZombieBody MakeBody(int kind, int outfit, bool coarse) {
-  g_detail = coarse ? Detail{6, 4} : Detail{};
-  const std::string name = std::string(MC::ZombieTypeName(kind)) + "_" + std::to_string(outfit) + (coarse ? "_coarse" : "");
+ZombieBody MakeBody(int kind, int outfit, BodyDetail detail) {
+  g_detail = detail == BodyDetail::Coarse ? Detail{6, 4} : detail == BodyDetail::Shadow ? Detail{4, 4, true} : Detail{};
+  const std::string name = std::string(MC::ZombieTypeName(kind)) + "_" + std::to_string(outfit) +
+                           (detail == BodyDetail::Coarse ? "_coarse" : detail == BodyDetail::Shadow ? "_shadow" : "");
   ZombieBody body;
   Color glow;
   if (IsDog(kind)) {
@@ -499,12 +560,12 @@ int ZombieOutfits(int kind) {
   }
 }
 
-const ZombieBody& ZombieBodyOf(int kind, int outfit, bool coarse) {
+const ZombieBody& ZombieBodyOf(int kind, int outfit, BodyDetail detail) {
   static std::mutex lock;
-  static std::map<std::tuple<int, int, bool>, ZombieBody> made;  // kept for the process: under 3 MB in all
-  const std::tuple<int, int, bool> key{kind, outfit % ZombieOutfits(kind), coarse};
+  static std::map<std::tuple<int, int, BodyDetail>, ZombieBody> made;  // kept for the process: under 4 MB in all
+  const std::tuple<int, int, BodyDetail> key{kind, outfit % ZombieOutfits(kind), detail};
   std::lock_guard<std::mutex> hold(lock);
   auto it = made.find(key);
-  if (it == made.end()) it = made.emplace(key, MakeBody(kind, std::get<1>(key), coarse)).first;
+  if (it == made.end()) it = made.emplace(key, MakeBody(kind, std::get<1>(key), detail)).first;
   return it->second;
 }

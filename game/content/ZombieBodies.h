@@ -23,11 +23,14 @@ struct ZombieBody {
 
 // How many outfits (clothes and hair colourings) `kind` has, >= 1.
 int ZombieOutfits(int kind);
-// The body of `kind` in outfit `outfit` (taken modulo ZombieOutfits). Made on the first call for
-// each pair, from the main thread; the same object afterwards. `coarse`: the stand-in drawn for
-// zombies far away and into the shadow map (the same parts, pivots, sizes and colours with
-// fewer round segments; see kCoarseBelowPixels).
-const ZombieBody& ZombieBodyOf(int kind, int outfit, bool coarse = false);
+// How finely a body is made. Coarse: the stand-in drawn for zombies far away (the same parts,
+// pivots, sizes and colours with fewer round segments; see kCoarseBelowPixels). Shadow: the proxy
+// drawn into the sun's shadow map only (the outline at a few segments per shape, without the
+// parts too small for the map: eyes, teeth, fingers); its eyes mesh may be empty.
+enum class BodyDetail { Full, Coarse, Shadow };
+// The body of `kind` in outfit `outfit` (taken modulo ZombieOutfits) at `detail`. Made on the
+// first call for each, from the main thread; the same object afterwards.
+const ZombieBody& ZombieBodyOf(int kind, int outfit, BodyDetail detail = BodyDetail::Full);
 // A part is drawn coarse where its bounding sphere spans fewer pixels of the screen's height than
 // this (at 720 px: a head beyond about 8 m, a torso beyond about 20 m), where the fewer segments
 // move its outline by about a pixel.

@@ -116,20 +116,25 @@ void HitBox(GameObject& part, const std::string& tag, const Vec3& size, const Ve
   c->center = centre;
 }
 
-// A body part's look with its coarse stand-in for a distance (and the shadow map).
+// A body part's look with its coarse stand-in for a distance and its proxy for the shadow map.
 ash::MeshRenderer& PartLook(GameObject& part, const ash::MeshPtr& mesh, const ash::MeshPtr& coarse,
-                            const ash::MaterialPtr& material, float variation) {
+                            const ash::MeshPtr& shadow, const ash::MaterialPtr& material, float variation) {
   ash::MeshRenderer& r = zombie_looks::AddMesh(part, mesh, material, variation);
   r.coarseMesh = coarse;
   r.coarseBelowPixels = kCoarseBelowPixels;
+  r.shadowMesh = shadow;
   return r;
 }
 
+// The mesh of one part at each detail.
+struct PartMeshes {
+  ash::MeshPtr full, coarse, shadow;
+};
+
 // The drawn limb hangs from its pivot in a child "Mesh" (so whatever takes a lost limb takes
 // its looks along).
-void LimbLook(GameObject& pivot, const ash::MeshPtr& mesh, const ash::MeshPtr& coarse, const ZombieBody& body,
-              const Dress& d) {
-  PartLook(Child(pivot, "Mesh"), mesh, coarse, body.skin, d.variation);
+void LimbLook(GameObject& pivot, const PartMeshes& m, const ZombieBody& body, const Dress& d) {
+  PartLook(Child(pivot, "Mesh"), m.full, m.coarse, m.shadow, body.skin, d.variation);
 }
 
 struct Parts {
@@ -144,14 +149,19 @@ struct Parts {
 
 // The shared meshes on the parts: torso and head on their own objects, the glowing eyes on
 // "Head/Eyes", each limb's under it.
-void PutOn(const Parts& p, const ZombieBody& body, const ZombieBody& coarse, const Dress& d) {
-  PartLook(*p.torso, body.torso, coarse.torso, body.skin, d.variation);
-  PartLook(*p.head, body.head, coarse.head, body.skin, d.variation);
+void PutOn(const Parts& p, int kind, const Dress& d) {
+  const ZombieBody& body = ZombieBodyOf(kind, d.outfit);
+  const ZombieBody& coarse = ZombieBodyOf(kind, d.outfit, BodyDetail::Coarse);
+  const ZombieBody& shadow = ZombieBodyOf(kind, d.outfit, BodyDetail::Shadow);
+  auto part = [&](ash::MeshPtr ZombieBody::*m) { return PartMeshes{body.*m, coarse.*m, shadow.*m}; };
+  const PartMeshes torso = part(&ZombieBody::torso), head = part(&ZombieBody::head);
+  PartLook(*p.torso, torso.full, torso.coarse, torso.shadow, body.skin, d.variation);
+  PartLook(*p.head, head.full, head.coarse, head.shadow, body.skin, d.variation);
   zombie_looks::AddMesh(Child(*p.head, "Eyes"), body.eyes, body.glow, 0.0f).castShadows = false;  // glowing, inside the head
-  LimbLook(*p.leftHand, body.leftArm, coarse.leftArm, body, d);
-  LimbLook(*p.rightHand, body.rightArm, coarse.rightArm, body, d);
-  LimbLook(*p.leftLeg, body.leftLeg, coarse.leftLeg, body, d);
-  LimbLook(*p.rightLeg, body.rightLeg, coarse.rightLeg, body, d);
+  LimbLook(*p.leftHand, part(&ZombieBody::leftArm), body, d);
+  LimbLook(*p.rightHand, part(&ZombieBody::rightArm), body, d);
+  LimbLook(*p.leftLeg, part(&ZombieBody::leftLeg), body, d);
+  LimbLook(*p.rightLeg, part(&ZombieBody::rightLeg), body, d);
 }
 
 // A standing figure about 1.8 m tall at size 1. Colliders only when `hittable`.
@@ -172,7 +182,7 @@ Parts Humanoid(GameObject& root, int kind, const Kind& k, const Dress& d, bool h
   p.rightHand = &Child(*p.body, "RightHand", Vec3(0.33f, 1.37f, 0));
   p.leftLeg = &Child(*p.body, "LeftLeg", Vec3(-0.13f, 0.72f, 0));
   p.rightLeg = &Child(*p.body, "RightLeg", Vec3(0.13f, 0.72f, 0));
-  PutOn(p, ZombieBodyOf(kind, d.outfit), ZombieBodyOf(kind, d.outfit, true), d);
+  PutOn(p, kind, d);
   if (hittable) {
     HitBox(*p.leftHand, handTagLeft, arm, Vec3(0, -arm.y * 0.5f, 0));
     HitBox(*p.rightHand, handTagRight, arm, Vec3(0, -arm.y * 0.5f, 0));
@@ -194,7 +204,7 @@ Parts Quadruped(GameObject& root, int kind, const Kind& k, const Dress& d, bool 
   p.rightHand = &Child(*p.body, "RightHand", Vec3(0.13f, 0.42f, 0.35f));
   p.leftLeg = &Child(*p.body, "LeftLeg", Vec3(-0.13f, 0.42f, -0.35f));
   p.rightLeg = &Child(*p.body, "RightLeg", Vec3(0.13f, 0.42f, -0.35f));
-  PutOn(p, ZombieBodyOf(kind, d.outfit), ZombieBodyOf(kind, d.outfit, true), d);
+  PutOn(p, kind, d);
   if (hittable) {
     HitBox(*p.torso, "Untagged", Vec3(0.36f, 0.32f, 0.9f), Vec3(0));
     HitBox(*p.head, "Untagged", Vec3(0.24f, 0.24f, 0.36f), Vec3(0));

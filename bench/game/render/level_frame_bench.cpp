@@ -8,8 +8,10 @@
 // keep a screenshot of the last frame of each run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <thread>
@@ -98,12 +100,33 @@ void BM_LevelFrame1280x720(benchmark::State& state) {
     frontend->Present();
   };
   for (int i = 0; i < 30; ++i) frame();  // warm up: uploads, glyphs, particles at steady state
+  // The work of a frame summed over every thread of the process (the software rasteriser's
+  // threads included): on a shared machine it tells the work apart from the waiting.
+  auto processCpu = [] {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+  };
+  const double cpuStart = processCpu();
+  w.profile.Reset();
+  w.profile.enabled = true;
   for (auto _ : state) frame();
+  w.profile.enabled = false;
+  // The main thread's frame by phase and system, ms a frame (sections under 5 % left out): the
+  // render system's share is the draw submission, which a software GL spends binning triangles.
+  const double frames = double(std::max<uint64_t>(1, w.profile.frames()));
+  double total = 0;
+  for (const auto& sec : w.profile.sections()) total += sec.seconds;
+  for (const auto& sec : w.profile.sections())
+    if (sec.seconds > 0.05 * total) state.counters[sec.name] = sec.seconds * 1e3 / frames;
+  state.counters["allThreadsMs"] =
+      state.iterations() ? (processCpu() - cpuStart) * 1e3 / double(state.iterations()) : 0.0;
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   const auto& st = w.GetSystem<RenderSystem>()->stats();
   state.counters["draws"] = st.drawCalls;
   state.counters["meshes"] = st.meshesDrawn;
   state.counters["coarse"] = st.coarseMeshes;
+  state.counters["lit"] = st.litMeshes;
   state.counters["shadowCasters"] = st.shadowCasters;
   state.counters["triangles"] = st.triangles;
   state.counters["shadowTriangles"] = st.shadowTriangles;

@@ -98,16 +98,20 @@ TEST_F(RenderFixture, PrimitivesFaceOutwardWithUnitNormals) {
   for (const auto& [name, m] : meshes) {
     ASSERT_FALSE(m->indices.empty()) << name;
     const Vec3 centre = m->bounds().center();
-    int outward = 0, triangles = 0;
+    int outward = 0, triangles = 0, slivers = 0;
     for (size_t i = 0; i + 2 < m->indices.size(); i += 3) {
       const auto &a = m->vertices[m->indices[i]], &b = m->vertices[m->indices[i + 1]], &c = m->vertices[m->indices[i + 2]];
       const Vec3 n = glm::cross(b.position - a.position, c.position - a.position);
-      if (glm::length(n) < 1e-7f) continue;  // pole slivers
+      if (glm::length(n) < 1e-7f) {
+        ++slivers;  // a triangle with two corners on one point: work for nothing
+        continue;
+      }
       ++triangles;
       // Clockwise seen from outside: the winding normal agrees with the vertex normal.
       if (glm::dot(n, a.normal + b.normal + c.normal) > 0) ++outward;
     }
     EXPECT_EQ(outward, triangles) << name;
+    EXPECT_EQ(slivers, 0) << name;
     for (const auto& v : m->vertices) EXPECT_NEAR(glm::length(v.normal), 1, 1e-3f) << name;
     if (convex.count(name)) {
       int inward = 0;

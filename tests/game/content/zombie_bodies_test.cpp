@@ -59,9 +59,9 @@ TEST(ZombieBodies, TheCoarseBodyKeepsEveryPartsSizeWithFewerTriangles) {
   for (int kind = 0; kind < MC::kZombieTypeCount; ++kind) {
     SCOPED_TRACE(MC::ZombieTypeName(kind));
     const ZombieBody& fine = ZombieBodyOf(kind, 0);
-    const ZombieBody& coarse = ZombieBodyOf(kind, 0, true);
+    const ZombieBody& coarse = ZombieBodyOf(kind, 0, BodyDetail::Coarse);
     ASSERT_NE(coarse.torso, fine.torso);
-    EXPECT_EQ(ZombieBodyOf(kind, 0, true).torso, coarse.torso) << "made once";
+    EXPECT_EQ(ZombieBodyOf(kind, 0, BodyDetail::Coarse).torso, coarse.torso) << "made once";
     const ash::MeshPtr parts[][2] = {{fine.torso, coarse.torso},     {fine.head, coarse.head},
                                      {fine.leftArm, coarse.leftArm}, {fine.leftLeg, coarse.leftLeg}};
     for (const auto& [f, c] : parts) {
@@ -70,6 +70,30 @@ TEST(ZombieBodies, TheCoarseBodyKeepsEveryPartsSizeWithFewerTriangles) {
       EXPECT_LT(glm::length(a.min - b.min) + glm::length(a.max - b.max), 0.06f) << f->name;
     }
     EXPECT_LT(Triangles(coarse) * 10, Triangles(fine) * 8) << "at least a fifth fewer";
+  }
+}
+
+// The shadow map's proxy: each part keeps its outline (within the part's bounds, give or take
+// less than a texel of the map, and nearly all of its span on every axis: a zombie still casts a
+// zombie's shadow) at a fraction of the full body's triangles.
+TEST(ZombieBodies, TheShadowProxyKeepsEachPartsOutlineAtAFractionOfTheTriangles) {
+  for (int kind = 0; kind < MC::kZombieTypeCount; ++kind) {
+    SCOPED_TRACE(MC::ZombieTypeName(kind));
+    const ZombieBody& fine = ZombieBodyOf(kind, 0);
+    const ZombieBody& shadow = ZombieBodyOf(kind, 0, BodyDetail::Shadow);
+    EXPECT_EQ(ZombieBodyOf(kind, 0, BodyDetail::Shadow).torso, shadow.torso) << "made once";
+    const ash::MeshPtr parts[][2] = {{fine.torso, shadow.torso},     {fine.head, shadow.head},
+                                     {fine.leftArm, shadow.leftArm}, {fine.leftLeg, shadow.leftLeg}};
+    for (const auto& [f, s] : parts) {
+      ASSERT_TRUE(s && !s->indices.empty()) << f->name;
+      const ash::Bounds a = BoundsOf(*f), b = BoundsOf(*s);
+      for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_GE(b.min[axis], a.min[axis] - 0.03f) << f->name << " axis " << axis;  // under a texel
+        EXPECT_LE(b.max[axis], a.max[axis] + 0.03f) << f->name << " axis " << axis;
+        EXPECT_GT(b.max[axis] - b.min[axis], (a.max[axis] - a.min[axis]) * 0.8f) << f->name << " axis " << axis;
+      }
+    }
+    EXPECT_LT(Triangles(shadow) * 3, Triangles(fine)) << "under a third of the full body's";
   }
 }
 

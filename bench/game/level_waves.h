@@ -2,8 +2,13 @@
 // player who cannot die (so the crowd stays on them for the whole run).
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <vector>
+
+#include "engine/core/world.h"
 
 #include "game/levelplay/Gameplay.h"
 #include "game/state/MissionController.h"
@@ -31,6 +36,16 @@ inline void KeepPlayerAlive() {
   if (Gameplay* gp = Gameplay::instance.get())
     if (gp->player)
       if (auto* h = gp->player->GetComponent<fps::PlayerDamageHandler>()) h->health = h->maxHealth = 1e9f;
+}
+
+// The world's frame profile as counters, ms a frame by phase and system; sections under
+// `minShare` of the profiled time are left out.
+inline void ProfileCounters(benchmark::State& state, const World& w, double minShare) {
+  const double frames = double(std::max<uint64_t>(1, w.profile.frames()));
+  double total = 0;
+  for (const auto& s : w.profile.sections()) total += s.seconds;
+  for (const auto& s : w.profile.sections())
+    if (s.seconds > minShare * total) state.counters[s.name] = s.seconds * 1e3 / frames;
 }
 
 }  // namespace ash::bench

@@ -139,11 +139,7 @@ void RunSimTick(benchmark::State& state, Wave wave) {
   ProfilerControl("disable\n");
   w.profile.enabled = false;
   // Where the frame went, in ms a frame (sections under 2 % of the frame are left out).
-  const double frames = double(std::max<uint64_t>(1, w.profile.frames()));
-  double total = 0;
-  for (const auto& s : w.profile.sections()) total += s.seconds;
-  for (const auto& s : w.profile.sections())
-    if (s.seconds > 0.02 * total) state.counters[s.name] = s.seconds * 1e3 / frames;
+  bench::ProfileCounters(state, w, 0.02);
   state.counters["huge_MiB"] = HugePageMiB();
   state.counters["rss_MiB"] = RssMiB();
   state.counters["zombies"] = double(sim.zombies());

@@ -114,11 +114,7 @@ void BM_LevelFrame1280x720(benchmark::State& state) {
   w.profile.enabled = false;
   // The main thread's frame by phase and system, ms a frame (sections under 5 % left out): the
   // render system's share is the draw submission, which a software GL spends binning triangles.
-  const double frames = double(std::max<uint64_t>(1, w.profile.frames()));
-  double total = 0;
-  for (const auto& sec : w.profile.sections()) total += sec.seconds;
-  for (const auto& sec : w.profile.sections())
-    if (sec.seconds > 0.05 * total) state.counters[sec.name] = sec.seconds * 1e3 / frames;
+  bench::ProfileCounters(state, w, 0.05);
   state.counters["allThreadsMs"] =
       state.iterations() ? (processCpu() - cpuStart) * 1e3 / double(state.iterations()) : 0.0;
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);

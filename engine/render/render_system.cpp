@@ -801,7 +801,7 @@ void RenderSystem::DrawCamera(Camera& cam) {
       const Material* m = mr->sharedMaterial.get();
       const bool blended = m && (m->transparent || m->additive || m->color.a < 0.999f);
       // Opaque first (negative keys), then the blended parts far to near.
-      overlay_.push_back({blended ? -glm::dot(b.center() - camPos, camFwd) : -1e9f, mr, false});
+      overlay_.push_back({blended ? -glm::dot(b.center() - camPos, camFwd) : -1e9f, mr, false, b});
       continue;
     }
     if (!cam.CanSee(b)) {
@@ -816,8 +816,8 @@ void RenderSystem::DrawCamera(Camera& cam) {
       coarse = 2.0f * glm::length(b.extents()) * pixelsPerMetreAtOne < mr->coarseBelowPixels * dist;
     }
     const Material* m = mr->sharedMaterial.get();
-    if (m && (m->transparent || m->additive || m->color.a < 0.999f)) transparent_.push_back({depth, mr, coarse});
-    else opaque_.push_back({glm::length(b.extents()) > kBackdropMetres ? depth + 1e6f : depth, mr, coarse});
+    if (m && (m->transparent || m->additive || m->color.a < 0.999f)) transparent_.push_back({depth, mr, coarse, b});
+    else opaque_.push_back({glm::length(b.extents()) > kBackdropMetres ? depth + 1e6f : depth, mr, coarse, b});
   }
   std::sort(opaque_.begin(), opaque_.end(), [](auto& a, auto& b) { return a.key < b.key; });  // near first
   std::sort(transparent_.begin(), transparent_.end(), [](auto& a, auto& b) { return a.key > b.key; });
@@ -945,12 +945,14 @@ void RenderSystem::DrawCamera(Camera& cam) {
   };
   GLenum frontFace = GL_CW;
   int blendAdd = -1;  // the blend function set last: 1 additive, 0 alpha, -1 unknown
-  auto drawMesh = [&](MeshRenderer& mr, bool coarse) {
+  auto drawMesh = [&](const DrawItem& item) {
+    MeshRenderer& mr = *item.renderer;
+    const bool coarse = item.coarse;
     const Material& m = mr.sharedMaterial ? *mr.sharedMaterial : kDefault;
     GpuMesh* gm = MeshFor(coarse ? mr.coarseMesh : mr.mesh);
     stats_.coarseMeshes += coarse ? 1 : 0;
     const unsigned tex = m.mainTexture ? TextureFor(m.mainTexture.get(), m.mainTexture) : 0;
-    const uint32_t lights = m.unlit ? 0u : lightsReaching(mr.worldBounds());
+    const uint32_t lights = m.unlit ? 0u : lightsReaching(item.bounds);
     if (!bindLit(!m.unlit && (m.surface != Surface::None || gm->hasSurfaces), tex != 0)) return;
     LitVariant& lv = *bound;
     const Mat4 model = mr.transform().localToWorld();
@@ -1008,7 +1010,7 @@ void RenderSystem::DrawCamera(Camera& cam) {
     stats_.triangles += gm->indexCount / 3;
   };
   glDisable(GL_BLEND);
-  for (auto& [_, mr, coarse] : opaque_) drawMesh(*mr, coarse);
+  for (const DrawItem& item : opaque_) drawMesh(item);
   glFrontFace(frontFace = GL_CW);
   if (cam.clearFlags == Camera::ClearFlags::Skybox) DrawSky(cam, viewProj);
   if (haveDecals) DrawDecals(cam, sunDir, sunColor);
@@ -1018,7 +1020,7 @@ void RenderSystem::DrawCamera(Camera& cam) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     blendAdd = 0;
     glDepthMask(GL_FALSE);
-    for (auto& [_, mr, coarse] : transparent_) drawMesh(*mr, coarse);
+    for (const DrawItem& item : transparent_) drawMesh(item);
     glDepthMask(GL_TRUE);
     glFrontFace(frontFace = GL_CW);
   }
@@ -1056,13 +1058,13 @@ void RenderSystem::DrawCamera(Camera& cam) {
     bound = nullptr;
     blendAdd = -1;  // the sprites set their own
     bool blending = false;
-    for (auto& [key, mr, coarse] : overlay_) {
-      if (key > -1e9f && !blending) {
+    for (const DrawItem& item : overlay_) {
+      if (item.key > -1e9f && !blending) {
         blending = true;
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
       }
-      drawMesh(*mr, coarse);
+      drawMesh(item);
     }
     glDepthMask(GL_TRUE);
     glFrontFace(GL_CW);

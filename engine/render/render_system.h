@@ -159,6 +159,7 @@ class RenderSystem : public WorldSystem {
     float key;  // sort key: depth along the view
     MeshRenderer* renderer;
     bool coarse;  // draw its coarseMesh
+    Bounds bounds;  // the renderer's world bounds this frame
   };
   std::vector<DrawItem> opaque_, transparent_, overlay_;
   std::vector<std::pair<float, const Light*>> pointScratch_;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -46,6 +48,17 @@ inline void ProfileCounters(benchmark::State& state, const World& w, double minS
   for (const auto& s : w.profile.sections()) total += s.seconds;
   for (const auto& s : w.profile.sections())
     if (s.seconds > minShare * total) state.counters[s.name] = s.seconds * 1e3 / frames;
+}
+
+// With ASH_BENCH_PERF_CTL=FIFO (perf record --control=fifo:FIFO -D -1 ...), the profiler records
+// only the measured frames, not the long set-up before them.
+inline void ProfilerControl(const char* command) {
+  const char* fifo = std::getenv("ASH_BENCH_PERF_CTL");
+  if (!fifo || !*fifo) return;
+  if (FILE* f = std::fopen(fifo, "w")) {
+    std::fputs(command, f);
+    std::fclose(f);
+  }
 }
 
 }  // namespace ash::bench

@@ -51,17 +51,6 @@ double ProcField(const char* file, const char* field) {
 double HugePageMiB() { return ProcField("/proc/self/smaps_rollup", "AnonHugePages:"); }
 double RssMiB() { return ProcField("/proc/self/status", "VmRSS:"); }
 
-// With ASH_BENCH_PERF_CTL=FIFO (perf record --control=fifo:FIFO -D -1 ...), the profiler records
-// only the measured frames, not the long set-up before them.
-void ProfilerControl(const char* command) {
-  const char* fifo = std::getenv("ASH_BENCH_PERF_CTL");
-  if (!fifo || !*fifo) return;
-  if (FILE* f = std::fopen(fifo, "w")) {
-    std::fputs(command, f);
-    std::fclose(f);
-  }
-}
-
 // Who a level's wave holds: n walkers of one kind, or a mixed wave of the same size (five kinds
 // of walkers, dogs and a boss) against a player who fires back (the autoplay bot) and kills.
 enum class Wave { Walkers, MixedAndFiring };
@@ -134,9 +123,9 @@ void RunSimTick(benchmark::State& state, Wave wave) {
   World& w = sim.world();
   w.profile.Reset();
   w.profile.enabled = true;
-  ProfilerControl("enable\n");
+  bench::ProfilerControl("enable\n");
   for (auto _ : state) sim.Frame();
-  ProfilerControl("disable\n");
+  bench::ProfilerControl("disable\n");
   w.profile.enabled = false;
   // Where the frame went, in ms a frame (sections under 2 % of the frame are left out).
   bench::ProfileCounters(state, w, 0.02);

@@ -107,16 +107,26 @@ void BM_LevelFrame1280x720(benchmark::State& state) {
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
   };
-  const double cpuStart = processCpu();
+  auto mainThreadCpu = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+  };
+  const double cpuStart = processCpu(), mainStart = mainThreadCpu();
   w.profile.Reset();
   w.profile.enabled = true;
+  bench::ProfilerControl("enable\n");
   for (auto _ : state) frame();
+  bench::ProfilerControl("disable\n");
   w.profile.enabled = false;
   // The main thread's frame by phase and system, ms a frame (sections under 5 % left out): the
   // render system's share is the draw submission, which a software GL spends binning triangles.
   bench::ProfileCounters(state, w, 0.05);
   state.counters["allThreadsMs"] =
       state.iterations() ? (processCpu() - cpuStart) * 1e3 / double(state.iterations()) : 0.0;
+  // The main thread's own work (submission, vertex work and binning in software GL), its waits left out.
+  state.counters["mainThreadMs"] =
+      state.iterations() ? (mainThreadCpu() - mainStart) * 1e3 / double(state.iterations()) : 0.0;
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   const auto& st = w.GetSystem<RenderSystem>()->stats();
   state.counters["draws"] = st.drawCalls;

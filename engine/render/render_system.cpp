@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "engine/core/log.h"
 #include "engine/render/effects.h"
@@ -32,6 +33,10 @@ constexpr int64_t kGlitchCopyKeptFrames = 120;
 // walls and props) is a backdrop: drawn after the others, as its centre says little of how near
 // its pixels are and most of them end up behind the crowd.
 constexpr float kBackdropMetres = 8;
+
+// Triangles of opaque meshes sent between two flushes of the view (see DrawCamera): about a
+// third of a crowded street's view. Each flush costs the rasteriser a little, so not fewer.
+constexpr int kTrianglesPerFlush = 25000;
 
 unsigned MakeTexture2D(int w, int h, const uint8_t* px, bool mipmaps, GLint wrap) {
   unsigned id = 0;
@@ -683,6 +688,21 @@ void RenderSystem::DrawSnapshots() {
   stats_ = frameStats;
 }
 
+bool RenderSystem::ShadowCanReachView(const Camera& cam, const Bounds& caster, const Vec3& sunDir) const {
+  // Unknown floor (another camera's map): every caster counts.
+  if (&cam != floorCamera_ || !(sunDir.y < -0.05f)) return true;
+  // The caster's box swept along the light down to the lowest thing the camera drew: where its
+  // shadow can fall. The map is used by the next frame, so the box is grown by what a turning
+  // camera sweeps in a frame (a tenth of the distance: about 6 degrees) and half a metre.
+  const float drop = std::max(caster.max.y - floorY_, 0.0f) / -sunDir.y;
+  const Vec3 far = sunDir * drop;
+  Bounds swept{glm::min(caster.min, caster.min + far), glm::max(caster.max, caster.max + far)};
+  const float grow = 0.1f * glm::distance(swept.center(), cam.transform().position()) + 0.5f;
+  swept.min -= Vec3(grow);
+  swept.max += Vec3(grow);
+  return cam.CanSee(swept);
+}
+
 void RenderSystem::DrawShadowMap(const Camera& cam) {
   const Light* sun = nullptr;
   for (Light* l : RenderScene::Of(world_).lights())
@@ -719,7 +739,13 @@ void RenderSystem::DrawShadowMap(const Camera& cam) {
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
-  glDisable(GL_CULL_FACE);
+  // Only the faces turned to the sun: a closed mesh's nearest depth is on them, and the faces
+  // turned away are half the map's triangles (the light's view is right-handed, so the meshes'
+  // clockwise faces read counter-clockwise there).
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  GLenum frontFace = GL_CCW;
+  glFrontFace(frontFace);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
   glUseProgram(depthProgram_);
@@ -743,8 +769,11 @@ void RenderSystem::DrawShadowMap(const Camera& cam) {
     const Vec4 lc = lightViewProj * Vec4(b.center(), 1.0f);
     const float ext = glm::length(b.extents()) / radius;
     if (std::abs(lc.x) > 1 + ext || std::abs(lc.y) > 1 + ext) continue;
+    if (!ShadowCanReachView(cam, b, dir)) continue;
     GpuMesh* gm = MeshFor(mesh);
     const Mat4 model = mr->transform().localToWorld();
+    const GLenum face = glm::determinant(glm::mat3(model)) < 0 ? GL_CW : GL_CCW;  // mirrored: inside out
+    if (face != frontFace) glFrontFace(frontFace = face);
     glUniformMatrix4fv(depthModel_, 1, GL_FALSE, &model[0][0]);
     glBindVertexArray(gm->vao);
     glDrawElements(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, nullptr);
@@ -753,6 +782,8 @@ void RenderSystem::DrawShadowMap(const Camera& cam) {
     stats_.shadowTriangles += gm->indexCount / 3;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
+  glFrontFace(GL_CW);
+  glDisable(GL_CULL_FACE);
   shadowValid_ = true;
 }
 
@@ -820,6 +851,12 @@ void RenderSystem::DrawCamera(Camera& cam) {
     else opaque_.push_back({glm::length(b.extents()) > kBackdropMetres ? depth + 1e6f : depth, mr, coarse, b});
   }
   std::sort(opaque_.begin(), opaque_.end(), [](auto& a, auto& b) { return a.key < b.key; });  // near first
+  // The lowest surface in view: shadows cannot fall below it (the sun's map skips casters whose
+  // shadow cannot reach the view).
+  floorCamera_ = &cam;
+  floorY_ = std::numeric_limits<float>::infinity();
+  for (const DrawItem& item : opaque_) floorY_ = std::min(floorY_, item.bounds.min.y);
+  for (const DrawItem& item : transparent_) floorY_ = std::min(floorY_, item.bounds.min.y);
   std::sort(transparent_.begin(), transparent_.end(), [](auto& a, auto& b) { return a.key > b.key; });
 
   // Lights: the sun, and the point lights nearest the camera up to the quality's count.
@@ -1010,7 +1047,19 @@ void RenderSystem::DrawCamera(Camera& cam) {
     stats_.triangles += gm->indexCount / 3;
   };
   glDisable(GL_BLEND);
-  for (const DrawItem& item : opaque_) drawMesh(item);
+  // The opaque meshes go to the rasteriser in parts: a software rasteriser starts on what it was
+  // sent only at a flush, so without one its threads idle while this thread prepares the whole
+  // view, and this thread idles while they draw it; in parts they overlap.
+  int sinceFlush = 0;
+  for (const DrawItem& item : opaque_) {
+    const int before = stats_.triangles;
+    drawMesh(item);
+    sinceFlush += stats_.triangles - before;
+    if (sinceFlush >= kTrianglesPerFlush) {
+      glFlush();
+      sinceFlush = 0;
+    }
+  }
   glFrontFace(frontFace = GL_CW);
   if (cam.clearFlags == Camera::ClearFlags::Skybox) DrawSky(cam, viewProj);
   if (haveDecals) DrawDecals(cam, sunDir, sunColor);

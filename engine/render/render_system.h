@@ -70,6 +70,8 @@ class RenderSystem : public WorldSystem {
   bool Init();
   void EnsureTarget(int w, int h);
   void DrawCamera(Camera& cam);
+  // Whether the shadow of a caster with these bounds can fall inside the camera's view.
+  bool ShadowCanReachView(const Camera& cam, const Bounds& caster, const Vec3& sunDir) const;
   // The pictures ModelSnapshots queued (engine/render/snapshot.h), drawn into the frame's
   // corner before the frame itself and read back into their textures.
   void DrawSnapshots();
@@ -111,6 +113,8 @@ class RenderSystem : public WorldSystem {
   unsigned shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;
   Mat4 shadowMatrix_{1.0f};  // world -> shadow map [0, 1]³
+  const Camera* floorCamera_ = nullptr;  // the camera drawn last, and the lowest y of what it drew
+  float floorY_ = 0;
   bool shadowValid_ = false;
   unsigned detailArray_ = 0, normalArray_ = 0;
   int surfaceSize_ = 0;

@@ -167,6 +167,31 @@ TEST_F(ScreensLook, TheCrateCastsASunShadowOnTheGround) {
   EXPECT_TRUE(world->GetSystem<RenderSystem>()->stats().shadowCasters > 0);
 }
 
+// The sun's map holds what can shade the view, not what can be seen: a pole behind the camera
+// still lays its shadow across the street ahead, while a crate behind and to the left, whose shadow
+// cannot reach the view, is left out of the map.
+TEST_F(ScreensLook, CastersOutOfViewShadeTheViewOnlyWhenTheirShadowReachesIt) {
+  BuildStreet(Surface::None);
+  Solid("Pole", Mesh::Box({0.4f, 10, 0.4f}), {0, 5, -1.5f}, {0.3f, 0.3f, 0.3f, 1});
+  Solid("Aside", Mesh::Box({1, 1, 1}), {-8, 0.5f, -2}, {0.55f, 0.38f, 0.2f, 1});  // behind-left, inside the map
+  world->Frame();
+  const Vec3 sunDir = glm::normalize(QuatFromEuler({60, 30, 0}) * Vec3(0, 0, 1));
+  const Vec3 midPole{0, 9.5f, -1.5f};  // near its top: the shadow falls some 5 m ahead
+  const Vec3 shadowSpot = midPole + sunDir * (midPole.y / -sunDir.y);
+  const Vec3 litSpot = shadowSpot - Vec3(1.2f, 0, 0);
+  const Shot s = Frames(3);
+  const Vec2 a = ToShot(shadowSpot), b = ToShot(litSpot);
+  ASSERT_GT(a.x, 0);
+  ASSERT_LT(a.x, kW);
+  ASSERT_GT(a.y, 0);
+  ASSERT_LT(a.y, kH);
+  ASSERT_FALSE(cam->CanSee(world->Find("Pole")->GetComponent<MeshRenderer>()->worldBounds()));
+  const Px shade = s.at(int(a.x), int(a.y)), lit = s.at(int(b.x), int(b.y));
+  EXPECT_LT(Brightness(shade) * 10, Brightness(lit) * 8)
+      << "pole's shadow " << Brightness(shade) << " beside it " << Brightness(lit);
+  EXPECT_EQ(world->GetSystem<RenderSystem>()->stats().shadowCasters, 2) << "the crate and the pole";
+}
+
 // A mesh with a coarse stand-in: the fine one near, the coarse one once the object spans fewer
 // pixels than its threshold (the two are told apart by their vertex colours here).
 TEST_F(ScreensLook, AFarObjectDrawsItsCoarseStandIn) {

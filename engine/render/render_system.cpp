@@ -1374,12 +1374,10 @@ void RenderSystem::DrawSprites(const Mat4&, bool additive) {
   if (spriteVerts_.empty()) return;
   glBindVertexArray(spriteVao_);
   glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
-  const size_t bytes = spriteVerts_.size() * sizeof(SpriteVertex);
-  if (bytes > spriteCapacity_) {
-    spriteCapacity_ = std::max(bytes, spriteCapacity_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(spriteCapacity_), nullptr, GL_DYNAMIC_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), spriteVerts_.data());
+  // Fresh storage for every upload: overwriting the buffer the blended sprites of this view
+  // still read would make a software rasteriser finish the whole view first.
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(spriteVerts_.size() * sizeof(SpriteVertex)), spriteVerts_.data(),
+               GL_STREAM_DRAW);
   if (additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
   else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDrawArrays(GL_TRIANGLES, 0, GLsizei(spriteVerts_.size()));

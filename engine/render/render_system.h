@@ -127,7 +127,6 @@ class RenderSystem : public WorldSystem {
   bool haveFrame_ = false;
   unsigned emptyVao_ = 0;
   unsigned spriteVao_ = 0, spriteVbo_ = 0;
-  size_t spriteCapacity_ = 0;
   unsigned uiVao_ = 0, uiVbo_ = 0;
   size_t uiCapacity_ = 0;
   unsigned softTexture_ = 0;

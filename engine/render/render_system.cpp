@@ -631,6 +631,9 @@ void RenderSystem::Render() {
       if (c->clearFlags == Camera::ClearFlags::Skybox) shadowCam = c;
   if (shadowCam && shadowFbo_) DrawShadowMap(*shadowCam);
 
+  // The interface's geometry is made while the rasteriser still draws the scene: the pass
+  // below reads the finished scene, so this thread would only wait there.
+  BuildInterface();
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   glViewport(0, 0, w, h);
   glDisable(GL_SCISSOR_TEST);
@@ -1384,7 +1387,7 @@ void RenderSystem::DrawSprites(const Mat4&, bool additive) {
   ++stats_.drawCalls;
 }
 
-void RenderSystem::DrawInterface() {
+void RenderSystem::BuildInterface() {
   FontLibrary::Instance().BeginFrame();
   InterfaceSystem& ui = InterfaceSystem::Of(world_);
   ui.Collect(items_);
@@ -1393,6 +1396,9 @@ void RenderSystem::DrawInterface() {
   geometry_.AddGuiCommands(Gui::commands());
   if (ui.virtualCursor) geometry_.AddCursor(*ui.virtualCursor);
   stats_.interfaceVertices = int(geometry_.vertices.size());
+}
+
+void RenderSystem::DrawInterface() {
   if (geometry_.vertices.empty()) return;
 
   glDisable(GL_DEPTH_TEST);

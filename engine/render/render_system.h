@@ -75,6 +75,7 @@ class RenderSystem : public WorldSystem {
   // The pictures ModelSnapshots queued (engine/render/snapshot.h), drawn into the frame's
   // corner before the frame itself and read back into their textures.
   void DrawSnapshots();
+  void BuildInterface();  // the interface's geometry for this frame (CPU only)
   void DrawInterface();
   GpuMesh* MeshFor(const MeshPtr& mesh);
   unsigned TextureFor(const Texture2D* tex, const TexturePtr& keepAlive);

@@ -586,6 +586,7 @@ void RenderSystem::SetFinishUniforms(unsigned program) {
 void RenderSystem::Render() {
   if (!context_ || !ok() || !world_.time.drawFrame) return;
   stats_ = {};
+  floorCamera_ = nullptr;  // set by the cameras drawn this frame
   ApplyQuality();
   const int w = std::max(1, int(Canvas::screenSize.x)), h = std::max(1, int(Canvas::screenSize.y));
   EnsureTarget(w, h);

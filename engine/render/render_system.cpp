@@ -38,6 +38,9 @@ constexpr float kBackdropMetres = 8;
 // third of a crowded street's view. Each flush costs the rasteriser a little, so not fewer.
 constexpr int kTrianglesPerFlush = 25000;
 
+// Drawn blended (after the opaque meshes, far to near, casting no shadow).
+bool Blended(const Material* m) { return m && (m->transparent || m->additive || m->color.a < 0.999f); }
+
 unsigned MakeTexture2D(int w, int h, const uint8_t* px, bool mipmaps, GLint wrap) {
   unsigned id = 0;
   glGenTextures(1, &id);
@@ -763,8 +766,7 @@ void RenderSystem::DrawShadowMap(const Camera& cam) {
                           : mr->coarseMesh && !mr->coarseMesh->indices.empty() ? mr->coarseMesh
                                                                                : mr->mesh;
     const Material* m = mr->sharedMaterial.get();
-    if (!mr->castShadows || mr->overlay || (m && (m->transparent || m->additive || m->unlit || m->color.a < 0.999f)))
-      continue;
+    if (!mr->castShadows || mr->overlay || Blended(m) || (m && m->unlit)) continue;
     const Bounds b = mr->worldBounds();
     // A slab far wider than thick (the ground, a road) lies on what it would shade: skipping it
     // saves filling most of the map.
@@ -834,9 +836,8 @@ void RenderSystem::DrawCamera(Camera& cam) {
     const Bounds b = mr->worldBounds();
     if (mr->overlay) {
       const Material* m = mr->sharedMaterial.get();
-      const bool blended = m && (m->transparent || m->additive || m->color.a < 0.999f);
       // Opaque first (negative keys), then the blended parts far to near.
-      overlay_.push_back({blended ? -glm::dot(b.center() - camPos, camFwd) : -1e9f, mr, false, b});
+      overlay_.push_back({Blended(m) ? -glm::dot(b.center() - camPos, camFwd) : -1e9f, mr, false, b});
       continue;
     }
     if (!cam.CanSee(b)) {
@@ -851,7 +852,7 @@ void RenderSystem::DrawCamera(Camera& cam) {
       coarse = 2.0f * glm::length(b.extents()) * pixelsPerMetreAtOne < mr->coarseBelowPixels * dist;
     }
     const Material* m = mr->sharedMaterial.get();
-    if (m && (m->transparent || m->additive || m->color.a < 0.999f)) transparent_.push_back({depth, mr, coarse, b});
+    if (Blended(m)) transparent_.push_back({depth, mr, coarse, b});
     else opaque_.push_back({glm::length(b.extents()) > kBackdropMetres ? depth + 1e6f : depth, mr, coarse, b});
   }
   std::sort(opaque_.begin(), opaque_.end(), [](auto& a, auto& b) { return a.key < b.key; });  // near first
@@ -1054,14 +1055,12 @@ void RenderSystem::DrawCamera(Camera& cam) {
   // The opaque meshes go to the rasteriser in parts: a software rasteriser starts on what it was
   // sent only at a flush, so without one its threads idle while this thread prepares the whole
   // view, and this thread idles while they draw it; in parts they overlap.
-  int sinceFlush = 0;
+  int flushedAt = stats_.triangles;
   for (const DrawItem& item : opaque_) {
-    const int before = stats_.triangles;
     drawMesh(item);
-    sinceFlush += stats_.triangles - before;
-    if (sinceFlush >= kTrianglesPerFlush) {
+    if (stats_.triangles - flushedAt >= kTrianglesPerFlush) {
       glFlush();
-      sinceFlush = 0;
+      flushedAt = stats_.triangles;
     }
   }
   glFrontFace(frontFace = GL_CW);

@@ -93,7 +93,6 @@ class RenderSystem : public WorldSystem {
   void DrawGlitch(float intensity);
   void SetFinishUniforms(unsigned program);
   struct LitVariant;
-  // The lit program with these options, built on first use (null if it cannot be built).
   // The lit program for these options (built on first use); null if it cannot be built.
   LitVariant* LitFor(bool surfaces, bool normalMaps, int shadowTaps, bool textured, int fogMode);
   bool UsePost(int variant);  // 0 plain, 1 with the splatter, 2 the splatter overlay; false: unbuildable

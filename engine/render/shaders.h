@@ -9,8 +9,8 @@ namespace ash::shaders {
 // Variants: software GL runs both sides of a branch on a uniform, so options are compile-time
 // defines instead (SURFACES, NORMAL_MAPS, SHADOWS 1|4, TEXTURED, FOG_MODE in the lit shader;
 // SPLATTER, OVERLAY in the post pass); the renderer builds the variants it uses on first use; each
-// costs megabytes of compiled code, so a variant must pay for itself across many pixels. Sources below have no
-// #version line: the renderer puts "#version 330 core" and the defines first.
+// costs megabytes of compiled code, so a variant must pay for itself across many pixels. Sources
+// below have no #version line: the renderer puts "#version 330 core" and the defines first.
 
 // Shared by the scene shaders: fog and the tone-mapping curve.
 inline const char* kCommon = R"(

@@ -102,16 +102,13 @@ void BM_LevelFrame1280x720(benchmark::State& state) {
   for (int i = 0; i < 30; ++i) frame();  // warm up: uploads, glyphs, particles at steady state
   // The work of a frame summed over every thread of the process (the software rasteriser's
   // threads included): on a shared machine it tells the work apart from the waiting.
-  auto processCpu = [] {
+  auto cpuSeconds = [](clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
   };
-  auto mainThreadCpu = [] {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-  };
+  auto processCpu = [&] { return cpuSeconds(CLOCK_PROCESS_CPUTIME_ID); };
+  auto mainThreadCpu = [&] { return cpuSeconds(CLOCK_THREAD_CPUTIME_ID); };
   const double cpuStart = processCpu(), mainStart = mainThreadCpu();
   w.profile.Reset();
   w.profile.enabled = true;

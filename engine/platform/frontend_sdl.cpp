@@ -50,6 +50,7 @@ class SdlFrontend : public Frontend {
 
   bool PumpEvents() override;
   void Present() override;
+  void ShowFrame();  // the renderer's last frame into the window, swapped in
   bool Screenshot(const std::string& path) override;
 
  private:
@@ -132,6 +133,7 @@ bool SdlFrontend::Open(const FrontendOptions& o, std::string* error) {
   render_ = &world_.AddSystem<RenderSystem>(world_);
   renderAlive_ = render_->lifetime();
   if (!render_->ok()) return fail("the renderer cannot start: " + render_->error());
+  render_->SetPresenter([this] { ShowFrame(); });
 
   Application::SetURLOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
   Application::SetClipboardBackend({[](const std::string& t) { SDL_SetClipboardText(t.c_str()); },
@@ -326,9 +328,14 @@ bool SdlFrontend::PumpEvents() {
   return !quit_;
 }
 
-void SdlFrontend::Present() {
+void SdlFrontend::ShowFrame() {
   if (RenderSystem* r = render()) r->BlitToWindow(int(Canvas::screenSize.x), int(Canvas::screenSize.y));
   SDL_GL_SwapWindow(window_);
+}
+
+void SdlFrontend::Present() {
+  RenderSystem* r = render();
+  if (!r || !r->TakePresented()) ShowFrame();
   // A frame-rate cap without vertical sync: wait for the next slot.
   const int target = world_.time.targetFrameRate;
   const auto now = std::chrono::steady_clock::now();

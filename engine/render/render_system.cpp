@@ -282,6 +282,7 @@ RenderSystem::~RenderSystem() {
 
 void RenderSystem::ContextLost() {
   context_ = false;
+  presenter_ = nullptr;  // the window goes with the context
   meshes_.clear();
   textures_.clear();
 }
@@ -590,17 +591,47 @@ void RenderSystem::Render() {
   if (!context_ || !ok() || !world_.time.drawFrame) return;
   stats_ = {};
   floorCamera_ = nullptr;  // set by the cameras drawn this frame
+  presented_ = false;
   ApplyQuality();
   const int w = std::max(1, int(Canvas::screenSize.x)), h = std::max(1, int(Canvas::screenSize.y));
   EnsureTarget(w, h);
-  DrawSnapshots();
   postThisFrame_ = quality_.fxaa;
   stats_.post = postThisFrame_;
+  // A scene kept from the last frame for the full-screen pass: only of use at the same size and
+  // with the pass still on.
+  if (!postThisFrame_ || w != sceneW_ || h != sceneH_) sceneWaiting_ = false;
   if (postThisFrame_) EnsureSceneTarget(w, h);
 
   cameras_ = RenderScene::Of(world_).cameras();
   std::stable_sort(cameras_.begin(), cameras_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
   std::erase_if(cameras_, [](Camera* c) { return c->gameObject().destroyed(); });
+  splatter_ = glitch_ = 0;
+  pattern_ = 1;
+  for (Camera* c : cameras_) {
+    if (auto* s = c->gameObject().GetComponent<BloodSplatter>(); s && s->enabled() && s->amount() > splatter_) {
+      splatter_ = s->amount();
+      pattern_ = s->pattern();
+    }
+    if (auto* g = c->gameObject().GetComponent<ScreenGlitch>(); g && g->enabled())
+      glitch_ = std::max(glitch_, std::clamp(g->intensity, 0.0f, 1.0f));
+  }
+  stats_.splatter = splatter_ > 0;
+  stats_.glitch = glitch_ > 0;
+  DrawSnapshots();
+  BuildInterface();
+
+  // With the full-screen pass and a window that lets the renderer show frames itself, a frame's
+  // scene is shown one frame late: first the scene drawn last frame is finished (full-screen
+  // pass, this frame's interface) and shown, then this frame's scene is sent. The software
+  // rasteriser then draws it while this thread runs the next frame's game, where otherwise this
+  // thread would wait for it at the full-screen pass (which reads the finished scene) and again
+  // at the swap. Without the pass, the scene is drawn straight into the frame and shown at once.
+  const bool late = postThisFrame_ && presenter_;
+  if (late && sceneWaiting_) {
+    Compose();
+    presenter_();
+    presented_ = true;
+  }
 
   glBindFramebuffer(GL_FRAMEBUFFER, postThisFrame_ ? sceneFbo_ : fbo_);
   glViewport(0, 0, w, h);
@@ -608,26 +639,13 @@ void RenderSystem::Render() {
   glClearColor(0, 0, 0, 1);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-  float splatter = 0, glitch = 0;
-  uint32_t pattern = 1;
-  for (Camera* c : cameras_) {
-    DrawCamera(*c);
-    if (auto* s = c->gameObject().GetComponent<BloodSplatter>(); s && s->enabled() && s->amount() > splatter) {
-      splatter = s->amount();
-      pattern = s->pattern();
-    }
-    if (auto* g = c->gameObject().GetComponent<ScreenGlitch>(); g && g->enabled())
-      glitch = std::max(glitch, std::clamp(g->intensity, 0.0f, 1.0f));
-  }
-  stats_.splatter = splatter > 0;
-  stats_.glitch = glitch > 0;
+  for (Camera* c : cameras_) DrawCamera(*c);
 
   // The shadow map for the next frame, fitted around the main camera (else the first camera that
   // draws the world). Drawn after the cameras, it is finished by the time the next frame samples
   // it, so the scene never waits for it (software GL would stall there); shadows lag one frame.
-  // And drawn before the full-screen pass: that pass reads the frame the cameras drew, so it
-  // waits until the rasteriser has finished it; the shadow casters are sent while it works.
+  // And drawn before this scene's full-screen pass: that pass reads the frame the cameras drew,
+  // so it waits until the rasteriser has finished it.
   shadowValid_ = false;
   Camera* shadowCam = Camera::main(world_);
   if (!shadowCam)
@@ -635,19 +653,30 @@ void RenderSystem::Render() {
       if (c->clearFlags == Camera::ClearFlags::Skybox) shadowCam = c;
   if (shadowCam && shadowFbo_) DrawShadowMap(*shadowCam);
 
-  // The interface's geometry is made while the rasteriser still draws the scene: the pass
-  // below reads the finished scene, so this thread would only wait there.
-  BuildInterface();
+  sceneWaiting_ = postThisFrame_;
+  if (late) {
+    composed_ = false;
+    glFlush();  // the rasteriser starts on the sun's map now, not when the next frame begins
+  } else {
+    Compose();
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-  glViewport(0, 0, w, h);
+  glBindVertexArray(0);
+  haveFrame_ = true;
+  if (++frames_ % 300 == 0) Prune();
+}
+
+void RenderSystem::Compose() {
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glViewport(0, 0, targetW_, targetH_);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
-  if (postThisFrame_) DrawPost(splatter, pattern);
-  else if (splatter > 0) DrawSplatterOverlay(splatter, pattern);
+  if (postThisFrame_) DrawPost(splatter_, pattern_);
+  else if (splatter_ > 0) DrawSplatterOverlay(splatter_, pattern_);
 
   DrawInterface();
-  if (glitch > 0) DrawGlitch(glitch);
+  if (glitch_ > 0) DrawGlitch(glitch_);
   else if (glitchTex_ && frames_ - glitchDrawnFrame_ >= kGlitchCopyKeptFrames) {
     // The splash's glitch is over: its copy of the frame (4 bytes a pixel) goes, and is made
     // again should a glitch come back.
@@ -655,11 +684,9 @@ void RenderSystem::Render() {
     glitchTex_ = 0;
     glitchW_ = glitchH_ = 0;
   }
-
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   glBindVertexArray(0);
-  haveFrame_ = true;
-  if (++frames_ % 300 == 0) Prune();
+  composed_ = true;
 }
 
 void RenderSystem::DrawSnapshots() {
@@ -1438,6 +1465,7 @@ void RenderSystem::BlitToWindow(int windowWidth, int windowHeight) {
 
 bool RenderSystem::ReadFrame(Texture2D& out) {
   if (!context_ || !haveFrame_) return false;
+  if (!composed_) Compose();  // the newest scene, finished as the next frame would show it
   out.Resize(targetW_, targetH_);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);

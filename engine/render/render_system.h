@@ -18,9 +18,11 @@
 // What each quality level spends is in quality.h; the level is read at the start of each frame.
 // Meshes and textures are uploaded once and again only when their `version` changes; GPU copies of
 // meshes and textures nobody holds any more are freed.
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -45,6 +47,11 @@ class RenderSystem : public WorldSystem {
   void Render() override;
   // Copies the last rendered frame into the window's back buffer (the front end then swaps).
   void BlitToWindow(int windowWidth, int windowHeight);
+  // Given a way to show a frame (copy it to the window and swap), Render() shows the frame before
+  // it sends the new scene, one frame late (see Render); TakePresented() then tells the front end
+  // this frame was shown already. Without it, the front end shows each frame after Render().
+  void SetPresenter(std::function<void()> present) { presenter_ = std::move(present); }
+  bool TakePresented() { return std::exchange(presented_, false); }
   // The last rendered frame, rows top to bottom. False before the first frame.
   bool ReadFrame(Texture2D& out);
   // The GL context is about to go away: forget every GL object without touching GL.
@@ -77,6 +84,9 @@ class RenderSystem : public WorldSystem {
   void DrawSnapshots();
   void BuildInterface();  // the interface's geometry for this frame (CPU only)
   void DrawInterface();
+  // The finished frame: the full-screen pass over the scene (or the splatter alone), the
+  // interface, the glitch.
+  void Compose();
   GpuMesh* MeshFor(const MeshPtr& mesh);
   unsigned TextureFor(const Texture2D* tex, const TexturePtr& keepAlive);
   void BuildSprites(const Camera& cam, bool additive);
@@ -125,6 +135,12 @@ class RenderSystem : public WorldSystem {
   bool postThisFrame_ = false;
   int targetW_ = 0, targetH_ = 0;
   bool haveFrame_ = false;
+  std::function<void()> presenter_;
+  bool presented_ = false;     // Render() showed a frame since the front end last asked
+  bool sceneWaiting_ = false;  // the scene frame holds a scene not yet shown
+  bool composed_ = true;       // the frame holds the newest scene, finished
+  float splatter_ = 0, glitch_ = 0;  // this frame's, from the cameras' effects
+  uint32_t pattern_ = 1;
   unsigned emptyVao_ = 0;
   unsigned spriteVao_ = 0, spriteVbo_ = 0;
   unsigned uiVao_ = 0, uiVbo_ = 0;

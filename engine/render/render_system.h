@@ -14,7 +14,9 @@
 //   3. the interface: canvases by sortingOrder, children after parents, in one dynamic vertex
 //      buffer with as few draws as textures allow; the immediate-mode commands (Gui), the cursor;
 //   4. the glitch of a camera's enabled ScreenGlitch, over the whole frame.
-// Before step 1, the model pictures asked of ModelSnapshots this frame (snapshot.h).
+// Before step 1, the model pictures asked of ModelSnapshots this frame (snapshot.h). With the
+// full-screen pass and a presenter (SetPresenter), steps 2-4 finish the scene drawn the frame
+// before and show it before step 1 sends this frame's scene: the frame is shown one frame late.
 // What each quality level spends is in quality.h; the level is read at the start of each frame.
 // Meshes and textures are uploaded once and again only when their `version` changes; GPU copies of
 // meshes and textures nobody holds any more are freed.

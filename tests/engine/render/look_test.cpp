@@ -338,5 +338,49 @@ TEST_F(ScreensLook, TheOverlayDrawsOverAWallAndAdditiveLightBrightens) {
   EXPECT_GT(Brightness(over.at(int(fo.x), int(fo.y))), wall + 150) << "the flash adds its light to the wall";
 }
 
+// With the full-screen pass a frame is shown one frame late (the rasteriser draws the new scene
+// while the game runs on): what the window gets is the scene before, under this frame's interface;
+// a screenshot still reads the newest scene. Without the pass each frame is shown at once.
+TEST_F(ScreensLook, WithThePassTheWindowShowsTheSceneBeforeAndScreenshotsTheNewest) {
+  GameObject& c = world->CreateObject("Main Camera");
+  c.tag = "MainCamera";
+  cam = c.AddComponent<Camera>();
+  cam->clearFlags = Camera::ClearFlags::SolidColor;
+  auto* r = world->GetSystem<RenderSystem>();
+  ASSERT_TRUE(r);
+  std::vector<Px> shown;  // the middle of each frame the renderer showed
+  r->SetPresenter([&] {
+    Shot s;
+    ASSERT_TRUE(ScreenCapture::ReadScreen(*world, s.tex));
+    shown.push_back(s.Mean(0.45f, 0.45f, 0.55f, 0.55f));
+  });
+  auto frame = [&](Color background) {
+    cam->backgroundColor = background;
+    frontend->PumpEvents();
+    world->Frame();
+    frontend->Present();
+    Shot s;
+    EXPECT_TRUE(ScreenCapture::ReadScreen(*world, s.tex));
+    return s.Mean(0.45f, 0.45f, 0.55f, 0.55f);
+  };
+  auto red = [](const Px& p) { return p.r > 150 && p.g < 60 && p.b < 60; };
+  auto blue = [](const Px& p) { return p.b > 150 && p.r < 60 && p.g < 60; };
+  auto green = [](const Px& p) { return p.g > 150 && p.r < 60 && p.b < 60; };
+
+  EXPECT_TRUE(red(frame({1, 0, 0, 1})));
+  EXPECT_TRUE(shown.empty()) << "no scene before the first one: the front end shows it";
+  EXPECT_TRUE(blue(frame({0, 0, 1, 1}))) << "a screenshot reads the newest scene";
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(red(shown[0])) << "the window got the scene of the frame before";
+  EXPECT_TRUE(green(frame({0, 1, 0, 1})));
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(blue(shown[1]));
+
+  RenderQuality::SetLevel(0);  // no full-screen pass
+  EXPECT_TRUE(red(frame({1, 0, 0, 1})));
+  EXPECT_EQ(shown.size(), 2u) << "without the pass the front end shows each frame after it is drawn";
+  r->SetPresenter(nullptr);
+}
+
 }  // namespace
 }  // namespace ash

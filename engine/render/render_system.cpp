@@ -656,12 +656,12 @@ void RenderSystem::Render() {
   sceneWaiting_ = postThisFrame_;
   if (late) {
     composed_ = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glBindVertexArray(0);
     glFlush();  // the rasteriser starts on the sun's map now, not when the next frame begins
   } else {
-    Compose();
+    Compose();  // leaves the frame bound, as the late branch does
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-  glBindVertexArray(0);
   haveFrame_ = true;
   if (++frames_ % 300 == 0) Prune();
 }

@@ -36,8 +36,7 @@ const Color kTooth{0.78f, 0.74f, 0.60f, 1};
 // without their rounded edges (a third fewer triangles), for zombies far away. The shadow proxy
 // keeps only the outline the sun's map can show (its texels are 4-5 cm): balls of 6 segments (4
 // under 12 cm), limbs of 4 sides, plain boxes, and none of the parts under 4 cm across (eyes,
-// teeth, fingers, small wounds). Set by MakeBody, which runs
-// under ZombieBodyOf's lock.
+// teeth, fingers, small wounds). Set by MakeBody, which runs under ZombieBodyOf's lock.
 struct Detail {
   int ball = 8, bone = 6;
   bool shadow = false;

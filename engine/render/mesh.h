@@ -30,7 +30,9 @@ struct MeshVertex {
   Vec3 position{0.0f};
   Vec3 normal{0, 1, 0};
   Vec2 uv{0.0f};
-  uint8_t color[4] = {255, 255, 255, 255};  // multiplies the material colour
+  // Multiplies the material colour; one colour a triangle (the renderer takes its last vertex's,
+  // unblended): meshes colour whole parts, as Combine does.
+  uint8_t color[4] = {255, 255, 255, 255};
   Surface surface = Surface::None;           // this vertex's surface detail; None: the material's
   uint8_t pad[3] = {0, 0, 0};
 };

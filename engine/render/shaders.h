@@ -52,13 +52,16 @@ layout(location=3) in vec4 aColor;
 layout(location=4) in uint aSurface;
 uniform mat4 uModel, uViewProj;
 uniform mat3 uNormalMat;
-out vec3 vWorld; out vec3 vNormal; out vec2 vUv; out vec4 vColor;
+// Values constant over a triangle are flat (no interpolation set up per triangle, which software
+// GL does on the thread that draws): the vertex colour (a mesh colours whole parts, see
+// MeshVertex) and the detail's tangent axes (one pair per box-mapping axis of an object).
+out vec3 vWorld; out vec3 vNormal; out vec2 vUv; flat out vec4 vColor;
 #ifdef SURFACES
 uniform int uSurface;         // the material's surface (0 none)
 uniform float uTileInv[8];    // per surface: repeats per metre
 uniform float uVariation;     // [0, 1) per instance
 uniform float uDetailScale;   // the material's: > 1 coarser
-out vec2 vDetailUv; out vec3 vT; out vec3 vB; flat out int vSurface;
+out vec2 vDetailUv; flat out vec3 vT; flat out vec3 vB; flat out int vSurface;
 #endif
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
@@ -80,9 +83,9 @@ void main() {
 })";
 
 inline const char* kLitFs = R"(
-in vec3 vWorld; in vec3 vNormal; in vec2 vUv; in vec4 vColor;
+in vec3 vWorld; in vec3 vNormal; in vec2 vUv; flat in vec4 vColor;
 #ifdef SURFACES
-in vec2 vDetailUv; in vec3 vT; in vec3 vB; flat in int vSurface;
+in vec2 vDetailUv; flat in vec3 vT; flat in vec3 vB; flat in int vSurface;
 uniform float uVariation;
 #endif
 uniform vec4 uColor;

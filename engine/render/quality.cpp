@@ -44,16 +44,20 @@ QualityProfile RenderQuality::Profile(int level) {
       p.cloudOctaves = 2;
       break;
     case 3:
+      p.renderScale = 0.75f;
       p.shadowTaps = 1;
       p.shadowDistance = 35;
       p.maxPointLights = 6;
       p.maxDecals = 64;
       break;
     case 4:
+      p.renderScale = 0.75f;
       p.shadowTaps = 1;
       p.maxDecals = 64;
       break;
-    default: break;  // 5: the defaults above
+    default:  // 5: the defaults above, the 3D view at three quarters of the window per side
+      p.renderScale = 0.75f;
+      break;
   }
   return p;
 }

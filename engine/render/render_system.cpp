@@ -259,9 +259,10 @@ RenderSystem::~RenderSystem() {
     glDeleteVertexArrays(1, &m->vao);
   }
   for (auto& [_, t] : textures_) glDeleteTextures(1, &t->id);
-  const unsigned programs[] = {spriteProgram_,   uiProgram_,       skyProgram_,      depthProgram_,
-                               postPrograms_[0], postPrograms_[1], postPrograms_[2], glitchProgram_};
+  const unsigned programs[] = {spriteProgram_, uiProgram_, skyProgram_, depthProgram_, glitchProgram_};
   for (unsigned p : programs)
+    if (p && p != ~0u) glDeleteProgram(p);
+  for (unsigned p : postPrograms_)
     if (p && p != ~0u) glDeleteProgram(p);
   for (auto& [_, lv] : litVariants_)
     if (lv->program) glDeleteProgram(lv->program);
@@ -275,6 +276,7 @@ RenderSystem::~RenderSystem() {
   for (unsigned t : textures)
     if (t) glDeleteTextures(1, &t);
   glDeleteRenderbuffers(1, &depthRb_);
+  if (sceneDepthRb_) glDeleteRenderbuffers(1, &sceneDepthRb_);
   const unsigned fbos[] = {fbo_, sceneFbo_, shadowFbo_};
   for (unsigned f : fbos)
     if (f) glDeleteFramebuffers(1, &f);
@@ -308,7 +310,7 @@ void RenderSystem::EnsureTarget(int w, int h) {
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     log::error("renderer: the off-screen frame of {}x{} is incomplete", w, h);
   haveFrame_ = false;
-  sceneW_ = sceneH_ = 0;  // the HDR frame shares the depth buffer: remake it at the new size
+  sceneW_ = sceneH_ = 0;  // the scene frame may share the depth buffer: remake it at the new size
 }
 
 void RenderSystem::EnsureSceneTarget(int w, int h) {
@@ -319,6 +321,14 @@ void RenderSystem::EnsureSceneTarget(int w, int h) {
   }
   sceneW_ = w;
   sceneH_ = h;
+  // At the window's size the scene shares the frame's depth buffer; drawn smaller (a render
+  // scale below 1) it needs one of its own size.
+  const bool ownDepth = w != targetW_ || h != targetH_;
+  if (ownDepth) {
+    if (!sceneDepthRb_) glGenRenderbuffers(1, &sceneDepthRb_);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepthRb_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  }
   glBindTexture(GL_TEXTURE_2D, sceneTex_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -327,7 +337,11 @@ void RenderSystem::EnsureSceneTarget(int w, int h) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneTex_, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, ownDepth ? sceneDepthRb_ : depthRb_);
+  if (!ownDepth && sceneDepthRb_) {
+    glDeleteRenderbuffers(1, &sceneDepthRb_);
+    sceneDepthRb_ = 0;
+  }
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     log::error("renderer: the scene frame of {}x{} is incomplete", w, h);
 }
@@ -372,6 +386,8 @@ void RenderSystem::ApplyQuality() {
     glDeleteFramebuffers(1, &sceneFbo_);
     sceneTex_ = sceneFbo_ = 0;
     sceneW_ = sceneH_ = 0;
+    if (sceneDepthRb_) glDeleteRenderbuffers(1, &sceneDepthRb_);
+    sceneDepthRb_ = 0;
   }
 }
 
@@ -557,10 +573,11 @@ RenderSystem::LitVariant* RenderSystem::LitFor(bool surfaces, bool normalMaps, i
 }
 
 bool RenderSystem::UsePost(int variant) {
-  // Built on first use: the splatter variants only once the player is hit (each program costs
-  // compiled code in software GL).
+  // Built on first use: the splatter variants only once the player is hit, the scaling ones only
+  // at a render scale below 1 (each program costs compiled code in software GL).
   if (!postPrograms_[variant]) {
-    static const char* kDefines[3] = {"", "#define SPLATTER 1\n", "#define OVERLAY 1\n"};
+    static const char* kDefines[kPostVariants] = {"", "#define SPLATTER 1\n", "#define OVERLAY 1\n",
+                                                  "#define SCALED 1\n", "#define SCALED 1\n#define SPLATTER 1\n"};
     const std::string v = "#version 330 core\n";
     std::string err;
     const unsigned P = Link(v + shaders::kFullscreenVs, v + kDefines[variant] + shaders::kPostFs, err);
@@ -570,7 +587,8 @@ bool RenderSystem::UsePost(int variant) {
     } else {
       postPrograms_[variant] = P;
       auto u = [P](const char* n) { return glGetUniformLocation(P, n); };
-      postVariants_[variant] = {u("uScene"), u("uInvSize"), u("uSplat"), u("uSplatter"), u("uPattern"), u("uAspect")};
+      postVariants_[variant] = {u("uScene"),   u("uInvSize"), u("uSplat"),    u("uSplatter"),
+                                u("uPattern"), u("uAspect"),  u("uSceneTexel")};
       glUseProgram(P);
       glUniform1i(postVariants_[variant].scene, 0);
       glUniform1i(postVariants_[variant].splat, 1);
@@ -597,10 +615,20 @@ void RenderSystem::Render() {
   EnsureTarget(w, h);
   postThisFrame_ = quality_.fxaa;
   stats_.post = postThisFrame_;
+  // The size the cameras draw at: the window's, or smaller by the render scale when the
+  // full-screen pass scales the scene up to the window.
+  int viewW = w, viewH = h;
+  if (postThisFrame_ && quality_.renderScale < 1) {
+    const float scale = std::clamp(quality_.renderScale, 0.5f, 1.0f);
+    viewW = std::max(1, int(std::lround(float(w) * scale)));
+    viewH = std::max(1, int(std::lround(float(h) * scale)));
+  }
+  stats_.viewWidth = viewW;
+  stats_.viewHeight = viewH;
   // A scene kept from the last frame for the full-screen pass: only of use at the same size and
   // with the pass still on.
-  if (!postThisFrame_ || w != sceneW_ || h != sceneH_) sceneWaiting_ = false;
-  if (postThisFrame_) EnsureSceneTarget(w, h);
+  if (!postThisFrame_ || viewW != sceneW_ || viewH != sceneH_) sceneWaiting_ = false;
+  if (postThisFrame_) EnsureSceneTarget(viewW, viewH);
 
   cameras_ = RenderScene::Of(world_).cameras();
   std::stable_sort(cameras_.begin(), cameras_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
@@ -634,12 +662,12 @@ void RenderSystem::Render() {
   }
 
   glBindFramebuffer(GL_FRAMEBUFFER, postThisFrame_ ? sceneFbo_ : fbo_);
-  glViewport(0, 0, w, h);
+  glViewport(0, 0, viewW, viewH);
   glDisable(GL_SCISSOR_TEST);
   glClearColor(0, 0, 0, 1);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  for (Camera* c : cameras_) DrawCamera(*c);
+  for (Camera* c : cameras_) DrawCamera(*c, viewW, viewH);
 
   // The shadow map for the next frame, fitted around the main camera (else the first camera that
   // draws the world). Drawn after the cameras, it is finished by the time the next frame samples
@@ -701,7 +729,7 @@ void RenderSystem::DrawSnapshots() {
     if (!studio || !p.camera || !p.target) continue;
     const int size = std::min({p.target->width, targetW_, targetH_});
     p.camera->rect = Rect{0, 0, float(size) / float(targetW_), float(size) / float(targetH_)};
-    DrawCamera(*p.camera);
+    DrawCamera(*p.camera, targetW_, targetH_);
     Texture2D& out = *p.target;
     if (out.width != size || out.height != size) out.Resize(size, size);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -820,13 +848,19 @@ void RenderSystem::DrawShadowMap(const Camera& cam) {
   shadowValid_ = true;
 }
 
-void RenderSystem::DrawCamera(Camera& cam) {
+void RenderSystem::DrawCamera(Camera& cam, int frameW, int frameH) {
   const RenderSettings& rs = RenderScene::Of(world_).settings;
-  const int sw = int(Canvas::screenSize.x), sh = int(Canvas::screenSize.y);
-  const int vx = int(cam.rect.x * float(sw)), vy = int(cam.rect.y * float(sh));
-  glViewport(vx, vy, cam.pixelWidth(), cam.pixelHeight());
+  // The camera's rect in the frame drawn into; its projection keeps the window's aspect, so a
+  // frame smaller than the window (the render scale) holds the same picture in fewer pixels.
+  int vx = int(cam.rect.x * float(frameW)), vy = int(cam.rect.y * float(frameH));
+  int vw = cam.pixelWidth(), vh = cam.pixelHeight();
+  if (frameW != int(Canvas::screenSize.x) || frameH != int(Canvas::screenSize.y)) {
+    vw = std::max(1, int(std::lround(float(frameW) * cam.rect.width)));
+    vh = std::max(1, int(std::lround(float(frameH) * cam.rect.height)));
+  }
+  glViewport(vx, vy, vw, vh);
   glEnable(GL_SCISSOR_TEST);
-  glScissor(vx, vy, cam.pixelWidth(), cam.pixelHeight());
+  glScissor(vx, vy, vw, vh);
   glDepthMask(GL_TRUE);
   switch (cam.clearFlags) {
     case Camera::ClearFlags::Skybox: glClear(GL_DEPTH_BUFFER_BIT); break;  // the sky is drawn after the opaque objects
@@ -1259,8 +1293,12 @@ void RenderSystem::DrawDecals(const Camera& cam, const Vec3& sunDir, const Vec3&
 
 void RenderSystem::DrawPost(float splatter, uint32_t pattern) {
   glDisable(GL_BLEND);
-  if (!UsePost(splatter > 0 ? 1 : 0)) return;
+  // A scene drawn smaller than the window is scaled up here: read with bilinear filtering, its
+  // edges smoothed in its own texels.
+  const bool scaled = sceneW_ != targetW_ || sceneH_ != targetH_;
+  if (!UsePost((splatter > 0 ? 1 : 0) + (scaled ? 3 : 0))) return;
   glUniform2f(post_.invSize, 1.0f / float(targetW_), 1.0f / float(targetH_));
+  if (scaled) glUniform2f(post_.sceneTexel, 1.0f / float(std::max(sceneW_, 1)), 1.0f / float(std::max(sceneH_, 1)));
   glUniform1f(post_.splatter, splatter);
   glUniform1f(post_.pattern, float(pattern % 1000u) * 0.731f);
   glUniform1f(post_.aspect, float(targetW_) / float(std::max(targetH_, 1)));

@@ -6,11 +6,13 @@
 //      the main camera's view;
 //   1. each enabled camera in increasing depth: clear (colour or depth), opaque meshes near to
 //      far, the sky dome behind them, blood decals, transparent meshes far to near, then
-//      particles, lines and billboards — into an HDR frame when the quality has post effects;
-//      last the overlay (the first-person weapon) on a cleared depth buffer;
-//   2. post: tone mapping, edge smoothing (FXAA) and the camera's blood splatter in one
-//      full-screen pass (without post effects the scene shaders tone map themselves and the
-//      splatter is blended over the frame);
+//      particles, lines and billboards — into a scene frame of its own when the quality has
+//      post effects (smaller than the window by the quality's render scale); last the overlay
+//      (the first-person weapon) on a cleared depth buffer;
+//   2. post: edge smoothing (FXAA), a vignette and the camera's blood splatter in one
+//      full-screen pass that also scales the scene up to the window (without post effects the
+//      scene is drawn at the window's size straight into the frame and the splatter is blended
+//      over it);
 //   3. the interface: canvases by sortingOrder, children after parents, in one dynamic vertex
 //      buffer with as few draws as textures allow; the immediate-mode commands (Gui), the cursor;
 //   4. the glitch of a camera's enabled ScreenGlitch, over the whole frame.
@@ -66,6 +68,7 @@ class RenderSystem : public WorldSystem {
     int coarseMeshes = 0;  // of meshesDrawn, drawn with their coarse stand-in
     int litMeshes = 0;     // of meshesDrawn, reached by a point light (the others shade none)
     int triangles = 0, shadowTriangles = 0;  // sent to the camera passes and to the sun's shadow map
+    int viewWidth = 0, viewHeight = 0;       // pixels the cameras drew the scene at (the render scale)
     bool post = false, glitch = false, splatter = false;
   };
   const Stats& stats() const { return stats_; }
@@ -78,7 +81,9 @@ class RenderSystem : public WorldSystem {
   struct SpriteVertex;
   bool Init();
   void EnsureTarget(int w, int h);
-  void DrawCamera(Camera& cam);
+  // Into the bound frame of frameW x frameH pixels (the window's size, or smaller by the render
+  // scale).
+  void DrawCamera(Camera& cam, int frameW, int frameH);
   // Whether the shadow of a caster with these bounds can fall inside the camera's view.
   bool ShadowCanReachView(const Camera& cam, const Bounds& caster, const Vec3& sunDir) const;
   // The pictures ModelSnapshots queued (engine/render/snapshot.h), drawn into the frame's
@@ -107,7 +112,10 @@ class RenderSystem : public WorldSystem {
   struct LitVariant;
   // The lit program for these options (built on first use); null if it cannot be built.
   LitVariant* LitFor(bool surfaces, bool normalMaps, int shadowTaps, bool textured, int fogMode);
-  bool UsePost(int variant);  // 0 plain, 1 with the splatter, 2 the splatter overlay; false: unbuildable
+  // 0 plain, 1 with the splatter, 2 the splatter overlay, 3 and 4: 0 and 1 scaling a smaller scene
+  // up to the window; false: unbuildable.
+  static constexpr int kPostVariants = 5;
+  bool UsePost(int variant);
 
   World& world_;
   std::string error_;
@@ -118,9 +126,10 @@ class RenderSystem : public WorldSystem {
   // GL objects.
   unsigned litProgram_ = 0, spriteProgram_ = 0, uiProgram_ = 0, skyProgram_ = 0;  // litProgram_: the bound variant
   unsigned depthProgram_ = 0, postProgram_ = 0, glitchProgram_ = 0;                // postProgram_: likewise
-  unsigned postPrograms_[3] = {0, 0, 0};
+  unsigned postPrograms_[kPostVariants] = {};
   unsigned fbo_ = 0, colorTex_ = 0, depthRb_ = 0;
-  unsigned sceneFbo_ = 0, sceneTex_ = 0;  // HDR frame (post effects), sharing depthRb_
+  unsigned sceneFbo_ = 0, sceneTex_ = 0;  // the scene for the full-screen pass (post effects)
+  unsigned sceneDepthRb_ = 0;             // its depth when smaller than the window; else depthRb_
   int sceneW_ = 0, sceneH_ = 0;
   unsigned shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;
@@ -162,8 +171,8 @@ class RenderSystem : public WorldSystem {
         octaves;
   } sky_{};
   struct PostUniforms {
-    int scene, invSize, splat, splatter, pattern, aspect;
-  } post_{}, postVariants_[3]{};
+    int scene, invSize, splat, splatter, pattern, aspect, sceneTexel;
+  } post_{}, postVariants_[kPostVariants]{};
   std::unordered_map<int, std::unique_ptr<LitVariant>> litVariants_;
   uint64_t cameraPass_ = 0;
   int depthModel_ = -1, depthViewProj_ = -1;

@@ -3,7 +3,8 @@
 //
 // Colour flow: every scene shader tone maps its own output (Finish), so the frame is display
 // colour at once (no HDR target: half-float frames are slow and large on software GL); the optional
-// full-screen pass smooths edges and adds the lens splatter. The interface is never tone mapped.
+// full-screen pass smooths edges, adds the lens splatter and scales a scene drawn smaller (the
+// render scale) up to the window. The interface is never tone mapped.
 namespace ash::shaders {
 
 // Variants: software GL runs both sides of a branch on a uniform, so options are compile-time
@@ -255,12 +256,14 @@ void main() {
 
 // The full-screen pass over the finished scene: FXAA (edge smoothing), a vignette and the blood
 // splatter (SPLATTER); OVERLAY draws only the splatter, blended over the frame (qualities without
-// the pass).
+// the pass). SCALED: the scene is smaller than the window (the render scale) and is scaled up
+// here, read with bilinear filtering; the edge search steps in the scene's texels.
 inline const char* kPostFs = R"(
 in vec2 vNdc;
 uniform sampler2D uScene;
 uniform sampler2D uSplat;     // a strip of 4 blood splat masks in alpha
-uniform vec2 uInvSize;
+uniform vec2 uInvSize;        // 1 / the window's size in pixels
+uniform vec2 uSceneTexel;     // SCALED: 1 / the scene's size in texels
 uniform float uSplatter, uPattern, uAspect;
 out vec4 frag;
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
@@ -289,6 +292,15 @@ void main() {
   vec2 s = Splatter(uv);
   frag = vec4(vec3(0.32, 0.0, 0.0) * (0.6 + 0.4 * s.y), s.x);
 #else
+#ifdef SCALED
+  vec2 t = uSceneTexel;
+  vec3 c = texture(uScene, uv).rgb;
+  float lNW = Luma(texture(uScene, uv + vec2(-t.x, t.y)).rgb);
+  float lNE = Luma(texture(uScene, uv + t).rgb);
+  float lSW = Luma(texture(uScene, uv - t).rgb);
+  float lSE = Luma(texture(uScene, uv + vec2(t.x, -t.y)).rgb);
+#else
+  vec2 t = uInvSize;
   ivec2 p = ivec2(gl_FragCoord.xy);
   ivec2 hi = textureSize(uScene, 0) - 1;
   vec3 c = texelFetch(uScene, p, 0).rgb;
@@ -296,6 +308,7 @@ void main() {
   float lNE = Luma(texelFetch(uScene, clamp(p + ivec2(1, 1), ivec2(0), hi), 0).rgb);
   float lSW = Luma(texelFetch(uScene, clamp(p + ivec2(-1, -1), ivec2(0), hi), 0).rgb);
   float lSE = Luma(texelFetch(uScene, clamp(p + ivec2(1, -1), ivec2(0), hi), 0).rgb);
+#endif
   float lM = Luma(c);
   float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
   float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
@@ -303,7 +316,7 @@ void main() {
     vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
     float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
     float rcp = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
-    dir = clamp(dir * rcp, -8.0, 8.0) * uInvSize;
+    dir = clamp(dir * rcp, -8.0, 8.0) * t;
     vec3 a = 0.5 * (texture(uScene, uv - dir * (1.0 / 6.0)).rgb + texture(uScene, uv + dir * (1.0 / 6.0)).rgb);
     vec3 b = a * 0.5 + 0.25 * (texture(uScene, uv - dir * 0.5).rgb + texture(uScene, uv + dir * 0.5).rgb);
     float lB = Luma(b);

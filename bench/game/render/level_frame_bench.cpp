@@ -134,6 +134,7 @@ void BM_LevelFrame1280x720(benchmark::State& state) {
   state.counters["triangles"] = st.triangles;
   state.counters["shadowTriangles"] = st.shadowTriangles;
   state.counters["quality"] = st.quality;
+  state.counters["viewHeight"] = st.viewHeight;  // the 3D view's rows (the render scale's)
   state.counters["zombies"] = Gameplay::instance ? double(Gameplay::instance->noOFnormalzombie) : 0.0;
   if (const char* shot = std::getenv("ASH_BENCH_SHOT")) frontend->Screenshot(shot);
   world.reset();

@@ -82,6 +82,20 @@ TEST(Quality, LevelsSpendMoreAsTheyRise) {
   }
   EXPECT_GT(prev.shadowMapSize, 0);
   EXPECT_TRUE(prev.fxaa && prev.normalMaps);
+  // The render scale: within its range, 1 where no full-screen pass could scale the view up, and
+  // never coarser at a higher level that has the pass.
+  float scale = 0;
+  for (int l = 0; l <= 5; ++l) {
+    const QualityProfile p = RenderQuality::Profile(l);
+    EXPECT_GE(p.renderScale, 0.5f) << l;
+    EXPECT_LE(p.renderScale, 1.0f) << l;
+    if (!p.fxaa) {
+      EXPECT_EQ(p.renderScale, 1.0f) << l;
+      continue;
+    }
+    EXPECT_GE(p.renderScale, scale) << l;
+    scale = p.renderScale;
+  }
   EXPECT_EQ(RenderQuality::Profile(-3).level, 0);
   EXPECT_EQ(RenderQuality::Profile(42).level, 5);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <thread>
@@ -336,6 +337,74 @@ TEST_F(ScreensLook, TheOverlayDrawsOverAWallAndAdditiveLightBrightens) {
   EXPECT_TRUE(red(over.at(int(wo.x), int(wo.y)))) << "drawn over the wall";
   const Vec2 fo{kW * 0.5f + (f.x - kW * 0.5f) * k, kH * 0.5f + (f.y - kH * 0.5f) * k};
   EXPECT_GT(Brightness(over.at(int(fo.x), int(fo.y))), wall + 150) << "the flash adds its light to the wall";
+}
+
+// A render scale below 1 draws the 3D view in fewer pixels and the full-screen pass scales it up:
+// the screenshot keeps the window's size, the picture lines up with the unscaled one (level 0, no
+// pass), and the interface is drawn at the window's own pixels (a bar one pixel high stays one
+// crisp row).
+TEST_F(ScreensLook, TheRenderScaleShrinksTheViewButNotTheFrameOrTheInterface) {
+  const float scale = RenderQuality::Profile(5).renderScale;
+  if (!(scale < 1)) GTEST_SKIP() << "level 5 draws the view at the window's size";
+  GameObject& c = world->CreateObject("Main Camera");
+  c.tag = "MainCamera";
+  c.transform().SetPosition({0, 0, -5});
+  cam = c.AddComponent<Camera>();
+  cam->clearFlags = Camera::ClearFlags::SolidColor;
+  cam->backgroundColor = {0.1f, 0.1f, 0.12f, 1};
+  Solid("Box", Mesh::Box({1.5f, 1, 1}), {0.8f, 0.3f, 0}, {0.9f, 0.1f, 0.1f, 1}).material().unlit = true;
+  GameObject& canvas = world->CreateObject("Canvas");
+  canvas.AddComponent<Canvas>();
+  auto* full = canvas.AddComponent<RectTransform>();
+  full->anchorMin = {0, 0};
+  full->anchorMax = {1, 1};
+  full->sizeDelta = {0, 0};
+  GameObject& bar = world->CreateObject("Bar", &canvas.transform());
+  auto* rt = bar.AddComponent<RectTransform>();
+  rt->anchorMin = rt->anchorMax = rt->pivot = {0, 1};
+  rt->anchoredPosition = {100, -100};  // reference pixels (1280x720): half that in this window
+  rt->sizeDelta = {400, 2};            // 200 x 1 window pixels from (50, 50)
+  bar.AddComponent<Image>()->color = Color::white();
+
+  struct Look {
+    int width = 0, viewWidth = 0, viewHeight = 0;
+    long boxPixels = 0;
+    double boxX = 0, boxY = 0;
+    int barRow = 0, besideBar = 0;  // white pixels on the bar's row and on the rows next to it
+  };
+  auto look = [&](int level) {
+    RenderQuality::SetLevel(level);
+    const Shot s = Frames(2);
+    const RenderSystem::Stats& st = world->GetSystem<RenderSystem>()->stats();
+    Look l{s.tex.width, st.viewWidth, st.viewHeight};
+    for (int y = 0; y < s.tex.height; ++y)
+      for (int x = 0; x < s.tex.width; ++x)
+        if (const Px p = s.at(x, y); p.r > 100 && p.r > 3 * p.g) {
+          ++l.boxPixels;
+          l.boxX += x;
+          l.boxY += y;
+        }
+    if (l.boxPixels) l.boxX /= double(l.boxPixels), l.boxY /= double(l.boxPixels);
+    auto white = [](const Px& p) { return p.r >= 250 && p.g >= 250 && p.b >= 250; };
+    for (int x = 55; x < 245; ++x) {
+      l.barRow += white(s.at(x, 50));
+      l.besideBar += white(s.at(x, 49)) + white(s.at(x, 51));
+    }
+    return l;
+  };
+  const Look sharp = look(0), scaled = look(5);
+  EXPECT_EQ(sharp.viewWidth, kW);
+  EXPECT_EQ(scaled.viewWidth, int(std::lround(kW * scale)));
+  EXPECT_EQ(scaled.viewHeight, int(std::lround(kH * scale)));
+  EXPECT_EQ(scaled.width, kW) << "the frame and its screenshot keep the window's size";
+  ASSERT_GT(sharp.boxPixels, 2000);
+  EXPECT_NEAR(double(scaled.boxPixels), double(sharp.boxPixels), 0.04 * double(sharp.boxPixels));
+  EXPECT_NEAR(scaled.boxX, sharp.boxX, 1.0);
+  EXPECT_NEAR(scaled.boxY, sharp.boxY, 1.0);
+  for (const Look& l : {sharp, scaled}) {
+    EXPECT_EQ(l.barRow, 190) << "the interface's bar, whole";
+    EXPECT_EQ(l.besideBar, 0) << "and not smeared over the next rows";
+  }
 }
 
 // With the full-screen pass a frame is shown one frame late (the rasteriser draws the new scene

@@ -5,6 +5,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -156,7 +157,17 @@ RenderSystem::RenderSystem(World& world) : world_(world) {
   if (!Init()) log::error("renderer: {}", error_);
 }
 
+bool RenderSystem::IsSoftwareRenderer(const char* glRenderer) {
+  if (!glRenderer) return false;
+  std::string r(glRenderer);
+  for (char& c : r) c = char(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* name : {"llvmpipe", "softpipe", "swrast", "software", "swiftshader"})
+    if (r.find(name) != std::string::npos) return true;
+  return false;
+}
+
 bool RenderSystem::Init() {
+  software_ = IsSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   if (!epoxy_has_gl_extension("GL_ARB_framebuffer_object") && epoxy_gl_version() < 30) {
     error_ = "the GL context lacks framebuffer objects";
     return false;
@@ -615,10 +626,10 @@ void RenderSystem::Render() {
   EnsureTarget(w, h);
   postThisFrame_ = quality_.fxaa;
   stats_.post = postThisFrame_;
-  // The size the cameras draw at: the window's, or smaller by the render scale when the
-  // full-screen pass scales the scene up to the window.
+  // The size the cameras draw at: the window's, or on a software rasteriser smaller by the
+  // render scale when the full-screen pass scales the scene up to the window.
   int viewW = w, viewH = h;
-  if (postThisFrame_ && quality_.renderScale < 1) {
+  if (postThisFrame_ && software_ && quality_.renderScale < 1) {
     const float scale = std::clamp(quality_.renderScale, 0.5f, 1.0f);
     viewW = std::max(1, int(std::lround(float(w) * scale)));
     viewH = std::max(1, int(std::lround(float(h) * scale)));

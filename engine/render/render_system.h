@@ -47,6 +47,11 @@ class RenderSystem : public WorldSystem {
 
   bool ok() const { return error_.empty(); }
   const std::string& error() const { return error_; }
+  // Whether the context draws on the processor (Mesa's llvmpipe and softpipe, and the like): only
+  // there does the quality profile's render scale apply; a graphics card draws the view at the
+  // window's own size.
+  bool softwareRasterizer() const { return software_; }
+  static bool IsSoftwareRenderer(const char* glRenderer);
 
   void Render() override;
   // Copies the last rendered frame into the window's back buffer (the front end then swaps).
@@ -119,6 +124,7 @@ class RenderSystem : public WorldSystem {
 
   World& world_;
   std::string error_;
+  bool software_ = false;
   bool context_ = true;
   std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
   Stats stats_;

@@ -6,6 +6,7 @@
 
 #include "engine/render/effects.h"
 #include "engine/render/quality.h"
+#include "engine/render/render_system.h"
 #include "engine/render/surfaces.h"
 
 namespace ash {
@@ -96,6 +97,17 @@ TEST(Quality, LevelsSpendMoreAsTheyRise) {
     EXPECT_GE(p.renderScale, scale) << l;
     scale = p.renderScale;
   }
+  // Only a software rasteriser draws the view smaller; a card's driver never does.
+  struct Case {
+    const char* renderer;
+    bool software;
+  };
+  for (const Case& c : {Case{"llvmpipe (LLVM 15.0.6, 256 bits)", true}, Case{"softpipe", true},
+                        Case{"Software Rasterizer", true}, Case{"SwiftShader Device (Subzero)", true},
+                        Case{"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+                        Case{"NVIDIA GeForce RTX 3060/PCIe/SSE2", false}, Case{"AMD Radeon RX 6600 (radeonsi)", false},
+                        Case{"", false}, Case{nullptr, false}})
+    EXPECT_EQ(RenderSystem::IsSoftwareRenderer(c.renderer), c.software) << (c.renderer ? c.renderer : "null");
   EXPECT_EQ(RenderQuality::Profile(-3).level, 0);
   EXPECT_EQ(RenderQuality::Profile(42).level, 5);
 }

@@ -346,6 +346,8 @@ TEST_F(ScreensLook, TheOverlayDrawsOverAWallAndAdditiveLightBrightens) {
 TEST_F(ScreensLook, TheRenderScaleShrinksTheViewButNotTheFrameOrTheInterface) {
   const float scale = RenderQuality::Profile(5).renderScale;
   if (!(scale < 1)) GTEST_SKIP() << "level 5 draws the view at the window's size";
+  if (!world->GetSystem<RenderSystem>()->softwareRasterizer())
+    GTEST_SKIP() << "a graphics card draws the view at the window's size";
   GameObject& c = world->CreateObject("Main Camera");
   c.tag = "MainCamera";
   c.transform().SetPosition({0, 0, -5});

@@ -97,7 +97,12 @@ TEST(Quality, LevelsSpendMoreAsTheyRise) {
     EXPECT_GE(p.renderScale, scale) << l;
     scale = p.renderScale;
   }
-  // Only a software rasteriser draws the view smaller; a card's driver never does.
+  EXPECT_EQ(RenderQuality::Profile(-3).level, 0);
+  EXPECT_EQ(RenderQuality::Profile(42).level, 5);
+}
+
+// Only a software rasteriser draws the view smaller (the render scale); a card's driver never does.
+TEST(Quality, TheRenderScaleIsForSoftwareRasterisersByName) {
   struct Case {
     const char* renderer;
     bool software;
@@ -108,8 +113,6 @@ TEST(Quality, LevelsSpendMoreAsTheyRise) {
                         Case{"NVIDIA GeForce RTX 3060/PCIe/SSE2", false}, Case{"AMD Radeon RX 6600 (radeonsi)", false},
                         Case{"", false}, Case{nullptr, false}})
     EXPECT_EQ(RenderSystem::IsSoftwareRenderer(c.renderer), c.software) << (c.renderer ? c.renderer : "null");
-  EXPECT_EQ(RenderQuality::Profile(-3).level, 0);
-  EXPECT_EQ(RenderQuality::Profile(42).level, 5);
 }
 
 struct EffectsFixture : ::testing::Test {

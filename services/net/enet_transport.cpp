@@ -25,6 +25,8 @@ void InitOnce() {
 class EnetHost {
  public:
   ~EnetHost() {
+    // A packet Wait took out of ENet but nobody polled is ours to free.
+    if (stash_ && stash_->type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(stash_->packet);
     if (host_) enet_host_destroy(host_);
   }
   ENetHost* host_ = nullptr;

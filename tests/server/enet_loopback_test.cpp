@@ -123,3 +123,35 @@ TEST(EnetLoopback, ThreeClientsThroughLossAndJitterLoseNothingReliableAndShareTh
   for (auto& b : bots) b->client->Disconnect();
   server->Stop();
 }
+
+// Wait takes the next event out of ENet and keeps it for Poll; a transport closed before that
+// Poll must still free a packet it holds (the sanitized run reports the leak otherwise).
+TEST(EnetLoopback, APacketWaitedForButNeverPolledIsFreedWithTheTransport) {
+  std::string error;
+  auto server = EnetServerTransport::Listen("127.0.0.1", 0, 4, error);
+  ASSERT_TRUE(server) << error;
+  auto client = EnetConnect("127.0.0.1", server->port());
+  ASSERT_TRUE(client);
+
+  TransportEvent e;
+  PeerId peer = 0;
+  bool clientUp = false;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while ((!peer || !clientUp) && std::chrono::steady_clock::now() < end) {
+    server->Wait(0.005);
+    while (server->Poll(e))
+      if (e.kind == TransportEvent::Kind::Connected) peer = e.peer;
+    client->Wait(0.005);
+    while (client->Poll(e))
+      if (e.kind == TransportEvent::Kind::Connected) clientUp = true;
+  }
+  ASSERT_TRUE(peer && clientUp) << "no connection on loopback";
+
+  const uint8_t payload[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  server->Send(peer, Channel::Reliable, payload);
+  server->Flush();
+  // Wait until the packet is in hand (held for the next Poll), then drop the transport.
+  for (int i = 0; i < 200; ++i) client->Wait(0.01);
+  client.reset();
+  server.reset();
+}

@@ -293,12 +293,21 @@ void main() {
   frag = vec4(vec3(0.32, 0.0, 0.0) * (0.6 + 0.4 * s.y), s.x);
 #else
 #ifdef SCALED
+  // The upscale's own bilinear read, done by hand from the four scene texels around the pixel:
+  // those four are also the edge test's neighbours, so a pixel off the edges costs four texel
+  // reads instead of five filtered ones (twenty texels).
   vec2 t = uSceneTexel;
-  vec3 c = texture(uScene, uv).rgb;
-  float lNW = Luma(texture(uScene, uv + vec2(-t.x, t.y)).rgb);
-  float lNE = Luma(texture(uScene, uv + t).rgb);
-  float lSW = Luma(texture(uScene, uv - t).rgb);
-  float lSE = Luma(texture(uScene, uv + vec2(t.x, -t.y)).rgb);
+  vec2 f = uv / t - 0.5;
+  vec2 w = fract(f);
+  ivec2 p = ivec2(floor(f));
+  ivec2 hi = textureSize(uScene, 0) - 1;
+  ivec2 p0 = clamp(p, ivec2(0), hi), p1 = clamp(p + 1, ivec2(0), hi);
+  vec3 cSW = texelFetch(uScene, p0, 0).rgb;
+  vec3 cSE = texelFetch(uScene, ivec2(p1.x, p0.y), 0).rgb;
+  vec3 cNW = texelFetch(uScene, ivec2(p0.x, p1.y), 0).rgb;
+  vec3 cNE = texelFetch(uScene, p1, 0).rgb;
+  vec3 c = mix(mix(cSW, cSE, w.x), mix(cNW, cNE, w.x), w.y);
+  float lNW = Luma(cNW), lNE = Luma(cNE), lSW = Luma(cSW), lSE = Luma(cSE);
 #else
   vec2 t = uInvSize;
   ivec2 p = ivec2(gl_FragCoord.xy);

@@ -1,7 +1,10 @@
 // Real ENet on loopback: a room server and three clients through a lossy, jittery relay.
+#include <enet/enet.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <thread>
 
@@ -15,6 +18,27 @@ using namespace ash;
 using namespace ash::net;
 
 namespace {
+
+// ENet's blocks still allocated, counted for the whole process: the callbacks go in before any
+// ENet call (a static initialiser), as ENet requires; the transports' own start-up then finds
+// ENet initialised.
+std::atomic<long> g_enetBlocks{0};
+void* CountedMalloc(size_t n) {
+  void* p = std::malloc(n);
+  if (p) g_enetBlocks.fetch_add(1);
+  return p;
+}
+void CountedFree(void* p) {
+  if (!p) return;
+  g_enetBlocks.fetch_sub(1);
+  std::free(p);
+}
+const bool g_enetCounted = [] {
+  ENetCallbacks cb{};
+  cb.malloc = CountedMalloc;
+  cb.free = CountedFree;
+  return enet_initialize_with_callbacks(ENET_VERSION, &cb) == 0;
+}();
 
 struct Bot {
   std::unique_ptr<NetClient> client;
@@ -125,8 +149,10 @@ TEST(EnetLoopback, ThreeClientsThroughLossAndJitterLoseNothingReliableAndShareTh
 }
 
 // Wait takes the next event out of ENet and keeps it for Poll; a transport closed before that
-// Poll must still free a packet it holds (the sanitized run reports the leak otherwise).
+// Poll must still free a packet it holds.
 TEST(EnetLoopback, APacketWaitedForButNeverPolledIsFreedWithTheTransport) {
+  ASSERT_TRUE(g_enetCounted);
+  const long before = g_enetBlocks.load();
   std::string error;
   auto server = EnetServerTransport::Listen("127.0.0.1", 0, 4, error);
   ASSERT_TRUE(server) << error;
@@ -147,11 +173,19 @@ TEST(EnetLoopback, APacketWaitedForButNeverPolledIsFreedWithTheTransport) {
   }
   ASSERT_TRUE(peer && clientUp) << "no connection on loopback";
 
+  // Waiting long enough brings a packet into hand: the first is polled to show it, the second is
+  // left held when the transport goes.
   const uint8_t payload[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
   server->Send(peer, Channel::Reliable, payload);
   server->Flush();
-  // Wait until the packet is in hand (held for the next Poll), then drop the transport.
+  for (int i = 0; i < 200; ++i) client->Wait(0.01);
+  ASSERT_TRUE(client->Poll(e));
+  EXPECT_EQ(e.kind, TransportEvent::Kind::Received);
+  EXPECT_EQ(e.data.size(), sizeof payload);
+  server->Send(peer, Channel::Reliable, payload);
+  server->Flush();
   for (int i = 0; i < 200; ++i) client->Wait(0.01);
   client.reset();
   server.reset();
+  EXPECT_EQ(g_enetBlocks.load(), before) << "blocks ENet allocated and nobody freed";
 }

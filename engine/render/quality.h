@@ -12,11 +12,12 @@ struct QualityProfile {
   int shadowTaps = 4;        // 1: one filtered lookup, 4: softer edges
   float shadowDistance = 40; // metres ahead of the camera covered by the shadow map
   bool fxaa = true;          // a full-screen pass: edge smoothing, vignette and the lens splatter
-  // With the full-screen pass on a software rasteriser only (a graphics card always draws the
-  // view at the window's size): the 3D view's pixels per window pixel along each side (0.5 .. 1). The scene is drawn that much smaller and the pass scales it up to the window
-  // (bilinear); the interface and screenshots stay at the window's size. Raster work is per
-  // pixel, so 0.75 shades about 56 % of the pixels: the lit shading, the shadow lookups and the
-  // surface detail together.
+  // The 3D view's pixels per window pixel along each side (0.5 .. 1), with the full-screen pass
+  // on a software rasteriser only (a graphics card always draws the view at the window's size).
+  // The scene is drawn that much smaller and the pass scales it up to the window (bilinear); the
+  // interface and screenshots stay at the window's size. Raster work is per pixel, so 0.75
+  // shades about 56 % of the pixels: the lit shading, the shadow lookups and the surface detail
+  // together.
   float renderScale = 1;
   bool normalMaps = true;    // surface relief and roughness from the detail images
   int maxPointLights = 8;    // nearest to the camera first

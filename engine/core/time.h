@@ -50,7 +50,7 @@ class VirtualClock : public Clock {
   double step_;
 };
 
-// Unity-like frame timing values. All in seconds.
+// Frame timing values. All in seconds.
 struct Time {
   float deltaTime = 0;             // scaled length of this frame
   float unscaledDeltaTime = 0;     // real length of this frame

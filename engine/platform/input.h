@@ -158,7 +158,7 @@ class InputSystem : public WorldSystem {
 // direction is kept; the length is at most 1. `deadZone` in [0, 1), `exponent` > 0.
 glm::vec2 ShapeStick(glm::vec2 raw, float deadZone, float exponent);
 
-// Unity-like static access to the current InputSystem. Without one, reads give 0/false and
+// Static access to the current InputSystem. Without one, reads give 0/false and
 // injections are dropped with a log line saying how to attach one.
 class Input {
  public:

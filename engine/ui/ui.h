@@ -33,7 +33,7 @@ struct Rect {
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
                         LowerLeft, LowerCenter, LowerRight };
 
-// Placement of an interface element inside its parent's rectangle (Unity-style anchors).
+// Placement of an interface element inside its parent's rectangle (anchors).
 // anchorMin/anchorMax and pivot are fractions of the parent (0,0 bottom-left .. 1,1 top-right);
 // anchoredPosition and sizeDelta are in reference pixels.
 class RectTransform : public Component {

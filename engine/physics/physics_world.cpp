@@ -257,6 +257,9 @@ struct PhysicsWorld::Impl {
   std::array<uint32_t, 32> layerMatrix{};
 
   std::vector<std::unique_ptr<ColliderBody>> colliders;
+  // The same colliders' components, index for index: what a step polls when nothing can touch
+  // a standalone collider reads only these (their trigger flags), not the records.
+  std::vector<Collider*> components;
   std::vector<std::unique_ptr<BodyState>> bodies;
   std::vector<ColliderBody*> pendingResolve;
   bool resolveAll = false;
@@ -746,6 +749,7 @@ void PhysicsWorld::RegisterCollider(Collider& c) {
   c.body_ = cb.get();
   impl_->pendingResolve.push_back(cb.get());
   impl_->colliders.push_back(std::move(cb));
+  impl_->components.push_back(&c);
   impl_->structureDirty = true;
   impl_->listsDirty = true;
 }
@@ -761,12 +765,15 @@ void PhysicsWorld::UnregisterCollider(Collider& c) {
   impl_->RemoveStandalone(*cb);
   std::erase(impl_->pendingResolve, cb);
   auto& list = impl_->colliders;
+  auto& components = impl_->components;
   const size_t i = cb->index;
   if (i + 1 != list.size()) {
     std::swap(list[i], list.back());
+    std::swap(components[i], components.back());
     list[i]->index = i;
   }
   list.pop_back();
+  components.pop_back();
   c.body_ = nullptr;
   c.attached_ = nullptr;
   impl_->structureDirty = true;
@@ -863,6 +870,23 @@ void PhysicsWorld::SyncAfterStep() {
   syncedEpoch_ = epoch_;
 }
 
+void PhysicsWorld::SyncForStep() {
+  // A step meets a standalone collider (a static one, a limb) only through a rigid body's pairs
+  // or a trigger's contact test. With neither in the world, what the standalone colliders' poses,
+  // layers and shapes are does not matter to the step, and the next query or step syncs them as
+  // a full sync would have (this one leaves the synced epoch where it was). Only the trigger
+  // flags are read, from the components alone: a crowd's thousands of limbs then cost a step one
+  // small read each instead of their records, objects and transforms.
+  Impl& im = *impl_;
+  if (im.bodies.empty() && im.pendingResolve.empty() && !im.resolveAll) {
+    im.RefreshLists();
+    bool trigger = !im.triggerList.empty();
+    for (size_t i = 0, n = im.components.size(); i < n && !trigger; ++i) trigger = im.components[i]->isTrigger;
+    if (!trigger) return;
+  }
+  SyncTransforms();
+}
+
 void PhysicsWorld::SyncForQuery() {
   if (impl_->structureDirty || epoch_ != syncedEpoch_) SyncTransforms();
 }
@@ -875,7 +899,7 @@ void PhysicsWorld::FixedStep(float dt) {
 void PhysicsWorld::Simulate(float dt) {
   Impl& im = *impl_;
   if (!(dt > 0) || !std::isfinite(dt)) return;
-  SyncTransforms();
+  SyncForStep();
 
   // Fields and forces of dynamic bodies.
   for (auto& owned : im.bodies) {

@@ -108,6 +108,7 @@ class PhysicsWorld : public WorldSystem {
 
  private:
   void SyncForQuery();
+  void SyncForStep();  // what a step can meet: everything, or nothing without bodies and triggers
   void SyncAfterStep();  // what a step moved: the standalone colliders riding on dynamic bodies
 
   World& world_;
@@ -117,7 +118,7 @@ class PhysicsWorld : public WorldSystem {
   uint64_t syncedEpoch_ = 0;  // the epoch of the latest sync
 };
 
-// The game's static entry points (Unity-like). Each uses the world's PhysicsWorld.
+// The game's static entry points. Each uses the world's PhysicsWorld.
 struct Physics {
   static bool Raycast(World& world, const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
                       RaycastHit& hit, bool includeTriggers = false);

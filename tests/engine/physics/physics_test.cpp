@@ -241,6 +241,36 @@ TEST_F(PhysicsTest, TriggerStayOncePerColliderPerStep) {
   EXPECT_EQ(flameProbe->totalStays(), off);
 }
 
+// Without rigid bodies or triggers a step has nothing to meet the static colliders with, so it
+// may leave them as they were; whatever arrives next (a trigger flag set on an enabled collider,
+// a falling body) must still find every one where its transform has moved since.
+TEST_F(PhysicsTest, StepsWithoutBodiesOrTriggersStillHandOverCurrentPoses) {
+  auto* zone = Add<BoxCollider>("zone", 0, Vec3(0, 1.5f, 5));
+  zone->size = Vec3(1, 1, 1);
+  auto* zoneProbe = zone->gameObject().AddComponent<ContactProbe>();
+  GameObject& z = Zombie("z", Vec3(20, 0, 5));
+  BoxCollider* ground = Ground();
+  world.RunFor(0.1);  // synced once where they started
+  z.transform().SetPosition(Vec3(0, 0, 5));                  // into the zone, no query since
+  ground->transform().SetPosition(Vec3(0, -5.5f, 0));        // the ground drops 5 m
+  world.RunFor(0.1);
+  zone->isTrigger = true;  // on an enabled collider, read at the next step
+  world.Frame();
+  EXPECT_EQ(zoneProbe->enters["z/head"], 1);
+  EXPECT_EQ(zoneProbe->enters["z/torso"], 1);
+  EXPECT_EQ(zoneProbe->enters.count("z/leg"), 0u);
+
+  zone->isTrigger = false;
+  world.RunFor(0.1);
+  ground->transform().SetPosition(Vec3(0, -10.5f, 0));  // again while nothing can touch it
+  world.RunFor(0.1);
+  auto* ball = Add<SphereCollider>("ball", 0, Vec3(0, -8, 0));
+  ball->radius = 0.5f;
+  ball->gameObject().AddComponent<Rigidbody>();
+  world.RunFor(1.5);
+  EXPECT_NEAR(ball->transform().position().y, -9.5f, 0.05f);  // on the ground where it is now
+}
+
 TEST_F(PhysicsTest, DestroyingInsideTriggerCallbackIsSafe) {
   auto* flame = Add<BoxCollider>("flame", 0, Vec3(0, 1.4f, 5));
   flame->isTrigger = true;

@@ -13,6 +13,7 @@ PACKAGES=(
   redis-server libhiredis-dev
   xvfb xauth libgl1-mesa-dri
   clang libclang-rt-14-dev
+  valgrind
 )
 
 missing=()

@@ -35,6 +35,18 @@
 #include "game/state/MissionController.h"
 #include "kits/fps/damage.h"
 
+// Under valgrind's call-graph tool (started with --instr-atstart=no) only the measured frames are
+// simulated in full, so its cache simulation counts the lines a frame touches; outside valgrind
+// these are no-ops.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#define CALLGRIND_DUMP_STATS
+#endif
+
 using namespace ash;
 using MC = MissionController;
 
@@ -124,7 +136,11 @@ void RunSimTick(benchmark::State& state, Wave wave) {
   w.profile.Reset();
   w.profile.enabled = true;
   bench::ProfilerControl("enable\n");
+  CALLGRIND_ZERO_STATS;
+  CALLGRIND_START_INSTRUMENTATION;
   for (auto _ : state) sim.Frame();
+  CALLGRIND_STOP_INSTRUMENTATION;
+  CALLGRIND_DUMP_STATS;
   bench::ProfilerControl("disable\n");
   w.profile.enabled = false;
   // Where the frame went, in ms a frame (sections under 2 % of the frame are left out).

@@ -29,7 +29,9 @@ Vec3 EulerFromQuat(const Quat& q) {
 // --- Transform ---
 
 namespace {
-uint32_t nextWorldStamp = 0;  // shared by every transform, so a stamp is never reused for one
+// Shared by every transform, so a stamp is never reused (64 bits: a child compares its parent's
+// stamp with the one it was composed from, and a wrapped counter could match a stale one).
+uint64_t nextWorldStamp = 0;
 }  // namespace
 
 void Transform::ComposeWorld() const {
@@ -42,21 +44,13 @@ void Transform::ComposeWorld() const {
   local[3] = Vec4(localPosition_, 1.0f);
   if (parent_) {
     world_ = parent_->localToWorld() * local;
-    parent_->childComposed_ = true;
+    parentStamp_ = parent_->worldStamp_;
   } else {
     world_ = local;
   }
   worldValid_ = true;
-  if (++nextWorldStamp == 0) ++nextWorldStamp;
+  ++nextWorldStamp;
   worldStamp_ = nextWorldStamp;
-}
-
-void Transform::Invalidate() {
-  worldValid_ = false;
-  if (!childComposed_) return;  // no child has a current matrix
-  childComposed_ = false;
-  for (Transform* c : children_)
-    if (c->worldValid_) c->Invalidate();
 }
 
 Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }

@@ -44,8 +44,8 @@ class Transform {
 
   GameObject& gameObject() const { return *owner_; }
 
-  // The local pose. Every write goes through a setter, which marks this transform and its
-  // subtree for a fresh world matrix; reads of world values compose only what changed.
+  // The local pose. Every write goes through a setter, which marks this transform's world matrix
+  // stale; reads of world values compose only what changed, here or above.
   const Vec3& localPosition() const { return localPosition_; }
   const Quat& localRotation() const { return localRotation_; }
   const Vec3& localScale() const { return localScale_; }
@@ -84,18 +84,18 @@ class Transform {
 
   // Cached until this transform or an ancestor changes.
   const Mat4& localToWorld() const {
-    if (!worldValid_) ComposeWorld();
+    if (!Current()) ComposeWorld();
     return world_;
   }
   Mat4 worldToLocal() const;
   // Changes each time the world matrix is composed anew: equal stamps mean an unchanged world
   // pose (a cheap test for systems that mirror transforms, such as physics).
-  uint32_t worldStamp() const {
-    if (!worldValid_) ComposeWorld();
+  uint64_t worldStamp() const {
+    if (!Current()) ComposeWorld();
     return worldStamp_;
   }
-  // Whether the world matrix is composed and current (no change since it was last read).
-  bool worldCurrent() const { return worldValid_; }
+  // Whether the world matrix is composed and current (no change here or above since it was).
+  bool worldCurrent() const { return Current(); }
   Vec3 TransformPoint(const Vec3& local) const;
   Vec3 InverseTransformPoint(const Vec3& world) const;
   Vec3 TransformDirection(const Vec3& local) const { return rotation() * local; }
@@ -121,23 +121,27 @@ class Transform {
  private:
   friend class GameObject;
   friend class World;
-  void Changed() {
-    if (worldValid_) Invalidate();
+  // A change marks only this transform: its descendants find out when they are read, by their
+  // parents' stamps (moving a crowd's roots walks none of their subtrees).
+  void Changed() { worldValid_ = false; }
+  // The cached matrix holds when this pose is unchanged and every ancestor's matrix is the one
+  // it was composed from, up to the root.
+  bool Current() const {
+    for (const Transform* t = this;; t = t->parent_) {
+      if (!t->worldValid_) return false;
+      if (!t->parent_) return true;
+      if (t->parent_->worldStamp_ != t->parentStamp_) return false;
+    }
   }
-  void Invalidate();  // this and every descendant whose matrix is current
   void ComposeWorld() const;
 
-  // In the order a frame reads them: the links, flags and local pose fill the first 64 bytes,
-  // the world matrix the next 64, the child list (walked on changes only) comes last.
+  // In the order a frame reads them: the links, flags and local pose come first, then the world
+  // matrix; the child list (walked on structural changes only) comes last.
   GameObject* owner_;
   Transform* parent_ = nullptr;
-  // A transform whose matrix is not current has no descendant whose matrix is: composing reads
-  // the parent first, and invalidating stops only where the subtree is already stale. A parent
-  // also knows whether any child has composed since it last looked, so invalidating skips
-  // subtrees nobody reads (a model's visual parts in a headless run).
-  mutable bool worldValid_ = false;
-  mutable bool childComposed_ = false;
-  mutable uint32_t worldStamp_ = 0;
+  mutable bool worldValid_ = false;  // this pose unchanged since the matrix was composed
+  mutable uint64_t worldStamp_ = 0;
+  mutable uint64_t parentStamp_ = 0;  // the parent's stamp the matrix was composed from
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 localScale_{1.0f};

@@ -82,7 +82,7 @@ struct ColliderBody {
   std::unique_ptr<btCollisionObject> object;  // used while not part of a compound
   std::unique_ptr<btCollisionShape> btShape;
   int layer = 0;
-  uint32_t worldStamp = 0;  // the transform's stamp at the latest sync
+  uint64_t worldStamp = 0;  // the transform's stamp at the latest sync
   bool trigger = false;
   bool inWorld = false;
   bool builtTrigger = false;  // flags the standalone object was added with
@@ -402,10 +402,11 @@ struct PhysicsWorld::Impl {
   bool ReadCollider(ColliderBody& cb, btTransform& pose) {
     const Transform& t = cb.collider->transform();
     const ColliderShape s = cb.collider->shape();
-    // An unchanged stamp is an unchanged world matrix: nothing to compose or compare.
-    if (t.worldCurrent() && t.worldStamp() == cb.worldStamp && s == cb.shape && cb.btShape) return false;
+    // An unchanged stamp is an unchanged world matrix: nothing to compare.
+    const uint64_t stamp = t.worldStamp();  // composes what changed
+    if (stamp == cb.worldStamp && s == cb.shape && cb.btShape) return false;
     const Mat4& m = t.localToWorld();
-    cb.worldStamp = t.worldStamp();
+    cb.worldStamp = stamp;
     if (m == cb.pose && s == cb.shape && cb.btShape) return false;
     if (!Finite(m)) {  // a broken transform: keep the last good pose (or the origin) instead
       if (!cb.btShape) SetShape(cb, MakeShape(cb.shape, Vec3(1)));

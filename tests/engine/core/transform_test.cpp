@@ -30,6 +30,12 @@ struct Change {
 TEST(Transform, CachedWorldFollowsEveryChangeDownTheTree) {
   const Change changes[] = {
       {"root moves", [](World&, Transform& r, Transform&, Transform&, Transform&) { r.SetPosition({1, 2, 3}); }},
+      // The middle composes anew before the leaf is read: the leaf must notice by the middle's
+      // stamp, not by any flag of its own.
+      {"root moves, the middle read first", [](World&, Transform& r, Transform& m, Transform&, Transform&) {
+         r.SetPosition({1, 2, 3});
+         (void)m.localToWorld();
+       }},
       {"middle turns", [](World&, Transform&, Transform& m, Transform&, Transform&) { m.SetEulerAngles({0, 90, 0}); }},
       {"root scales", [](World&, Transform& r, Transform&, Transform&, Transform&) { r.SetLocalScale({2, 1, 0.5f}); }},
       {"middle rotates about its axes", [](World&, Transform&, Transform& m, Transform&, Transform&) { m.Rotate({30, 0, 10}); }},
@@ -56,7 +62,7 @@ TEST(Transform, CachedWorldFollowsEveryChangeDownTheTree) {
     leaf.transform().SetLocalPosition({0.3f, 0, 0});
     Transform& lt = leaf.transform();
     const Vec3 worldBefore = lt.position();  // composes and caches the chain
-    const uint32_t stamp = lt.worldStamp();
+    const uint64_t stamp = lt.worldStamp();
     EXPECT_EQ(lt.worldStamp(), stamp) << "reading again composes nothing";
     c.apply(w, root.transform(), mid.transform(), lt, other.transform());
     ExpectNear(lt.localToWorld(), Reference(lt));

@@ -195,8 +195,6 @@ const Animator::CompiledPtr& Animator::CompiledFor(const AnimatorControllerPtr& 
     for (Bound& b : bound_) RestoreRest(b);
     bound_.assign(c->joints.size(), Bound{});
   }
-  pose_.assign(c->joints.size(), JointPose{});
-  layerPose_.assign(c->joints.size(), JointPose{});
   compiled_ = std::move(c);
   compiledController_ = ctl.get();
   return compiled_;
@@ -204,9 +202,11 @@ const Animator::CompiledPtr& Animator::CompiledFor(const AnimatorControllerPtr& 
 
 std::unordered_map<std::string, Animator::JointPose> Animator::pose() const {
   std::unordered_map<std::string, JointPose> out;
-  if (!compiled_) return out;
-  for (size_t j = 0; j < pose_.size() && j < compiled_->joints.size(); ++j)
-    if (pose_[j].hasRotation || pose_[j].hasPosition || pose_[j].hasScale) out[compiled_->joints[j]] = pose_[j];
+  if (!compiled_ || !controller_) return out;
+  PoseWork w;  // built again from the state the last tick left (nothing else moves it)
+  BuildPose(w);
+  for (size_t j = 0; j < w.pose.size() && j < compiled_->joints.size(); ++j)
+    if (w.pose[j].hasRotation || w.pose[j].hasPosition || w.pose[j].hasScale) out[compiled_->joints[j]] = w.pose[j];
   return out;
 }
 
@@ -214,7 +214,6 @@ void Animator::SetController(AnimatorControllerPtr c) {
   // Joints go back to their rest pose before another controller takes them.
   for (Bound& b : bound_) RestoreRest(b);
   bound_.clear();
-  pose_.clear();
   compiled_.reset();
   compiledController_ = nullptr;
   controller_ = std::move(c);
@@ -409,8 +408,9 @@ void Animator::Tick(float dt) {
     }
     TryTransitions(int(i), prev);
   }
-  BuildPose();
-  if (applyPose) ApplyPose();
+  PoseWork& w = SharedPoseWork();
+  BuildPose(w);
+  if (applyPose) ApplyPose(w.pose);
 }
 
 bool Animator::FireEvents(int layer, float from, float to, bool inclusive) {
@@ -501,12 +501,21 @@ bool Animator::TryTransitions(int layer, float prevTime) {
   return false;
 }
 
-void Animator::BuildPose() {
+Animator::PoseWork& Animator::SharedPoseWork() {
+  thread_local PoseWork work;
+  return work;
+}
+
+void Animator::BuildPose(PoseWork& w) const {
   // Every array is indexed by joint slot and reused from tick to tick (a crowd of animators would
   // otherwise allocate every joint of every animator each frame). A slot no layer touched this
   // tick ends with no channel flag, and counts as unposed.
   const AnimatorCompiled& cc = *compiled_;
-  for (JointPose& p : pose_) p = JointPose{};
+  std::vector<JointPose>& pose = w.pose;
+  std::vector<JointPose>& layerPose = w.layer;
+  std::vector<int>& touched = w.touched;
+  pose.assign(cc.joints.size(), JointPose{});
+  if (layers_.size() > 1) layerPose.assign(cc.joints.size(), JointPose{});
   for (size_t i = 0; i < layers_.size(); ++i) {
     const AnimatorLayer& def = controller_->layers[i];
     const LayerRun& L = layers_[i];
@@ -515,10 +524,10 @@ void Animator::BuildPose() {
     if (w <= 0) continue;
     // This layer's pose: the current state, cross-faded from the previous one while a fade runs.
     // The base layer blends at weight 1 over the empty pose, which gives its own pose back
-    // unchanged, so it is summed straight into pose_ (a one-layer crowd skips the scratch pass).
+    // unchanged, so it is summed straight into the pose (a one-layer crowd skips the scratch pass).
     const bool direct = i == 0;
-    std::vector<JointPose>& into = direct ? pose_ : layerPose_;
-    layerTouched_.clear();
+    std::vector<JointPose>& into = direct ? pose : layerPose;
+    touched.clear();
     auto add = [&](int stateIndex, float t, float f) {
       const AnimatorState& s = def.states[size_t(stateIndex)];
       const std::vector<int>& joints = cc.layers[i].states[size_t(stateIndex)].curveJoints;
@@ -529,7 +538,7 @@ void Animator::BuildPose() {
         JointPose& p = into[size_t(slot)];
         if (!direct && !p.hasRotation && !p.hasPosition && !p.hasScale) {
           p = JointPose{};
-          layerTouched_.push_back(slot);
+          touched.push_back(slot);
         }
         const Vec3 v = c.Sample(wrapped);
         switch (c.channel) {
@@ -555,9 +564,9 @@ void Animator::BuildPose() {
     }
     add(L.state, L.time, a);
     if (direct) continue;
-    for (const int slot : layerTouched_) {
-      JointPose& p = layerPose_[size_t(slot)];
-      JointPose& out = pose_[size_t(slot)];
+    for (const int slot : touched) {
+      JointPose& p = layerPose[size_t(slot)];
+      JointPose& out = pose[size_t(slot)];
       out.euler = out.euler + (p.euler - out.euler) * w;
       out.offset = out.offset + (p.offset - out.offset) * w;
       out.scale = out.scale + (p.scale - out.scale) * w;
@@ -569,10 +578,10 @@ void Animator::BuildPose() {
   }
 }
 
-void Animator::ApplyPose() {
+void Animator::ApplyPose(const std::vector<JointPose>& pose) {
   const AnimatorCompiled& cc = *compiled_;
-  for (size_t j = 0; j < pose_.size(); ++j) {
-    const JointPose& p = pose_[j];
+  for (size_t j = 0; j < pose.size() && j < bound_.size(); ++j) {
+    const JointPose& p = pose[j];
     Bound& b = bound_[j];
     if (!p.hasRotation && !p.hasPosition && !p.hasScale) {
       // Joints no state animates any more return to rest.

@@ -198,8 +198,16 @@ class Animator : public Component {
   bool ConditionsHold(const AnimatorTransition& t) const;
   bool ExitTimeReached(const AnimatorState& s, const AnimatorTransition& t, float prevTime, float now) const;
   void ConsumeTriggers(const AnimatorTransition& t);
-  void BuildPose();
-  void ApplyPose();
+  // A tick's pose, by joint slot (a slot with no channel flag is unposed), and the scratch of its
+  // upper layers. One set per thread serves every animator in turn: built and applied at once, a
+  // crowd's poses stay in the nearest cache instead of in every animator's own arrays.
+  struct PoseWork {
+    std::vector<JointPose> pose, layer;
+    std::vector<int> touched;  // slots of `layer` in use
+  };
+  static PoseWork& SharedPoseWork();
+  void BuildPose(PoseWork& w) const;
+  void ApplyPose(const std::vector<JointPose>& pose);
   bool Warn(const std::string& what, const std::string& name) const;
 
   // The controller resolved to indices (see AnimatorSystem::CompiledFor); shared by every
@@ -224,9 +232,6 @@ class Animator : public Component {
   void Unpend(const std::string& name);
   std::vector<Param> knownTriggers_;
   std::vector<Param> pending_;  // triggers set and not yet consumed (a few at most)
-  std::vector<JointPose> pose_;        // by joint slot; a slot with no channel flag is unposed
-  std::vector<JointPose> layerPose_;   // scratch of BuildPose, by joint slot
-  std::vector<int> layerTouched_;      // slots of layerPose_ in use
   struct Bound {
     Ref<GameObject> object;
     Quat restRotation;

@@ -94,8 +94,12 @@ class Transform {
     if (!Current()) ComposeWorld();
     return worldStamp_;
   }
-  // Whether the world matrix is composed and current (no change here or above since it was).
-  bool worldCurrent() const { return Current(); }
+  // The matrix and its stamp from one check of the chain above.
+  const Mat4& localToWorld(uint64_t& stamp) const {
+    if (!Current()) ComposeWorld();
+    stamp = worldStamp_;
+    return world_;
+  }
   Vec3 TransformPoint(const Vec3& local) const;
   Vec3 InverseTransformPoint(const Vec3& world) const;
   Vec3 TransformDirection(const Vec3& local) const { return rotation() * local; }

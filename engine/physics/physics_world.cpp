@@ -403,9 +403,9 @@ struct PhysicsWorld::Impl {
     const Transform& t = cb.collider->transform();
     const ColliderShape s = cb.collider->shape();
     // An unchanged stamp is an unchanged world matrix: nothing to compare.
-    const uint64_t stamp = t.worldStamp();  // composes what changed
+    uint64_t stamp = 0;
+    const Mat4& m = t.localToWorld(stamp);  // composes what changed
     if (stamp == cb.worldStamp && s == cb.shape && cb.btShape) return false;
-    const Mat4& m = t.localToWorld();
     cb.worldStamp = stamp;
     if (m == cb.pose && s == cb.shape && cb.btShape) return false;
     if (!Finite(m)) {  // a broken transform: keep the last good pose (or the origin) instead
